@@ -1,0 +1,81 @@
+#include "GameState.h"
+
+#include <algorithm>
+
+#include "platform/Image.h"
+
+TImage *Cells[BoardCapacity + 1][BoardCapacity + 1] = {};
+std::uint8_t CellUsed[BoardCapacity + 1][BoardCapacity + 1] = {};
+std::int32_t PlayerX = 0;
+std::int32_t PlayerY = 0;
+std::int32_t Energy = 0;
+std::int32_t BoardWidth = 0;
+std::int32_t BoardHeight = 0;
+std::int32_t LoadCount = 0;
+std::unique_ptr<TJSONData> LastDocument;
+
+QString EnergyCaption(std::int32_t energy)
+{
+    return QStringLiteral("Tvoje energie: ") + QString::number(energy);
+}
+
+void SetCellPicture(int x, int y, const QString &file)
+{
+    Cells[x][y]->LoadFromFile(file);
+}
+
+bool CellInUse(int x, int y)
+{
+    return x >= 1 && x <= BoardCapacity && y >= 1 && y <= BoardCapacity && CellUsed[x][y] == 1;
+}
+
+void HideBoard()
+{
+    for (int x = 1; x <= BoardCapacity; ++x) {
+        for (int y = 1; y <= BoardCapacity; ++y) {
+            if (CellUsed[x][y] != 1)
+                continue;
+            CellUsed[x][y] = 0;
+            Cells[x][y]->hide();
+            // A thousand loads must not keep four hundred thousand controls.
+            delete Cells[x][y];
+            Cells[x][y] = nullptr;
+        }
+    }
+}
+
+void SetBoardSize(const TAssignment &assignment)
+{
+    BoardWidth = BoardExtent(assignment.Columns);
+    BoardHeight = BoardExtent(assignment.Rows);
+}
+
+void BuildBoard(QWidget *owner, const TAssignment &assignment)
+{
+    for (int x = 1; x <= BoardWidth; ++x) {
+        for (int y = 1; y <= BoardHeight; ++y) {
+            auto *cell = new TImage(owner);
+            Cells[x][y] = cell;
+            cell->setGeometry(CellLeft(x), CellTop(y), CellSize, CellSize);
+            cell->show();
+            CellUsed[x][y] = 1;
+            cell->ClearPicture();
+            SetCellPicture(x, y, GroundPicture);
+            if (x == assignment.StartX && y == assignment.StartY) {
+                SetCellPicture(x, y, PlayerPicture);
+                PlayerX = x;
+                PlayerY = y;
+            }
+            if (x == assignment.GoalX && y == assignment.GoalY)
+                SetCellPicture(x, y, GoalPicture);
+        }
+    }
+}
+
+void ResetGameState()
+{
+    std::fill(&Cells[0][0], &Cells[0][0] + std::size(Cells) * std::size(Cells[0]), nullptr);
+    std::fill(&CellUsed[0][0], &CellUsed[0][0] + sizeof CellUsed, 0);
+    PlayerX = PlayerY = Energy = BoardWidth = BoardHeight = LoadCount = 0;
+    LastDocument.reset();
+}
