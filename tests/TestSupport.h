@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QImage>
+#include <QMessageBox>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <memory>
+
+#include "frm1/TForm1.h"
+
+// Writes bytes to a file, making its folders.
+void WriteFile(const QString &path, const QByteArray &bytes);
+
+// The three shipped pictures, as a player sees them.
+QImage GroundImage();
+QImage PlayerImage();
+QImage GoalImage();
+
+// A modal box as the user saw it.
+struct TSeenBox {
+    QString title;
+    QString text;
+    QStringList buttons;
+    QString defaultButton;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+// Answers the message boxes that come up, in order, with the given buttons,
+// and keeps what each showed. A box with no answer left is closed with Esc
+// and counted, so a test never hangs on one.
+class TBoxAnswers : public QObject {
+public:
+    explicit TBoxAnswers(QStringList answers = {});
+    QList<TSeenBox> seen;
+
+private:
+    void Poll();
+    QStringList answers_;
+    QTimer timer_;
+    QPointer<QWidget> last_;
+};
+
+// A working folder with the game's pictures (where the game opens them), a
+// window shown and active, and the open-file dialog answered from the test.
+class TGame {
+public:
+    explicit TGame(bool withPictures = true);
+    ~TGame();
+
+    QString Path(const QString &name) const { return dir.filePath(name); }
+    // Writes a level into the working folder; returns its full path.
+    QString Level(const QString &name, const QByteArray &json) const;
+    static QByteArray LevelJson(int columns, int rows, int startX, int startY, int goalX, int goalY, int energy);
+
+    // Clicks the load button with the mouse, the dialog picking the file.
+    void Load(const QString &path);
+    // Clicks the load button, the dialog being cancelled.
+    void LoadCancelled();
+    // Types characters through the window, as the keyboard does.
+    void Type(const QString &characters);
+
+    QImage Cell(int x, int y);
+    bool CellShows(int x, int y, const QImage &picture);
+    // How many cell controls the window holds.
+    int CellControls() const;
+
+    QTemporaryDir dir;
+    std::unique_ptr<TForm1> form;
+
+private:
+    QString oldCurrent_;
+};
+
+// The picture files of the working folder, for breaking and mending them.
+QString GroundFile();
+QString PlayerFile();
+QString GoalFile();
