@@ -12,6 +12,7 @@ public:
 // A picture control: shows its picture unscaled at its top-left corner, with
 // the parent's colour around a smaller one.
 class TImage : public QLabel {
+    Q_OBJECT
 public:
     explicit TImage(QWidget *owner);
 
