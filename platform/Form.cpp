@@ -19,11 +19,11 @@ bool TForm::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
         return false;
-    // A key is offered to the window, the focused control and its parents in
-    // turn; take it once, where it is first delivered to a widget of ours.
-    auto *widget = qobject_cast<QWidget *>(watched);
-    QWidget *focus = QApplication::focusWidget();
-    if (!widget || widget->window() != this || widget != (focus ? focus : this))
+    // A key is offered to the focused control and then to its parents; take
+    // it once, at the control of this window that has (or last had) the
+    // focus. A box the handler opens does not change that control.
+    QWidget *focus = focusWidget();
+    if (watched != (focus ? focus : this))
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
     const bool plainEscape = key->key() == Qt::Key_Escape && !key->isAutoRepeat();
