@@ -1,4 +1,159 @@
+// Whatever file the player picks, the game reports it clearly and goes on
+// with the state it had.
+#include <QDir>
+#include <QFileInfo>
 #include <QTest>
-class T : public QObject { Q_OBJECT };
-QTEST_MAIN(T)
+
+#include "TestSupport.h"
+#include "game/GameState.h"
+
+namespace {
+const QString Report = QStringLiteral("\n\nPress OK to ignore and risk data corruption.\nPress Abort to kill the program.");
+const QByteArray Good = TGame::LevelJson(4, 3, 2, 2, 4, 3, 9);
+
+int OpenFiles()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+}
+} // namespace
+
+class TestRobust : public QObject {
+    Q_OBJECT
+
+    static QList<QVariant> State(TGame &game)
+    {
+        return {PlayerX, PlayerY, Energy, BoardWidth, BoardHeight, LoadCount, game.form->Label1->text(),
+                game.form->grab(QRect(0, 44, 800, 706)).toImage()};
+    }
+
+private slots:
+    void filesThatCannotBeRead_data()
+    {
+        QTest::addColumn<QString>("name"); // in the working folder, or a device
+        QTest::addColumn<QString>("message");
+        QTest::newRow("directory") << QStringLiteral("levels") << QStringLiteral("Access denied.");
+        QTest::newRow("one line of 100 MB") << QStringLiteral("long.json") << QStringLiteral("Disk read error: the first 28 lines are longer than 16 MiB.");
+#ifdef Q_OS_UNIX
+        QTest::newRow("a file that never ends") << QStringLiteral("/dev/zero") << QStringLiteral("Disk read error: the first 28 lines are longer than 16 MiB.");
+#endif
+        QTest::newRow("no read permission") << QStringLiteral("locked.json") << QStringLiteral("Access denied.");
+    }
+    void filesThatCannotBeRead()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        TGame game;
+        QDir().mkpath(game.Path(QStringLiteral("levels")));
+        if (name == QStringLiteral("long.json"))
+            game.Level(name, "{\"SIRKA\": \"" + QByteArray(100 << 20, '7') + "\"}");
+        if (name == QStringLiteral("locked.json")) {
+            game.Level(name, Good);
+            QFile::setPermissions(game.Path(name), QFileDevice::WriteOwner);
+            if (QFile(game.Path(name)).open(QIODevice::ReadOnly))
+                QSKIP("this user reads files without read permission (root)");
+        }
+        game.Load(game.Level("good.json", Good));
+        game.Type(QStringLiteral("d"));
+        const QList<QVariant> before = State(game);
+        const int files = OpenFiles();
+        TBoxAnswers boxes({"OK"});
+        game.Load(QFileInfo(name).isAbsolute() ? name : game.Path(name));
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(boxes.seen[0].text, message + Report);
+        QCOMPARE(State(game), before);
+        QCOMPARE(OpenFiles(), files);
+    }
+
+    void contentsThatAreNotALevel_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("NUL bytes") << QByteArray(4096, '\0') << false;
+        QTest::newRow("invalid UTF-8 outside strings") << QByteArray("\xFF\xFE{\x80}") << false;
+        QTest::newRow("invalid UTF-8 in an extra member") << QByteArray(Good).replace("{\"SIRKA\"", "{\"NAME\": \"\xFF\xC0\x80\", \"SIRKA\"") << true;
+        QTest::newRow("a million brackets, unclosed") << QByteArray(1000000, '[') << false;
+        QTest::newRow("a million brackets in an extra member") << QByteArray(Good).replace("{\"SIRKA\"", "{\"DEEP\": " + QByteArray(1000000, '[') + QByteArray(1000000, ']') + ", \"SIRKA\"") << true;
+        QTest::newRow("binary noise") << QByteArray::fromHex("89504e470d0a1a0a0000000d49484452") << false;
+    }
+    void contentsThatAreNotALevel()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, loads);
+        TGame game;
+        TBoxAnswers boxes({"OK"});
+        game.Load(game.Level("level.json", file));
+        QCOMPARE(boxes.seen.size(), loads ? 0 : 1);
+        if (!loads)
+            QCOMPARE(boxes.seen[0].text, QStringLiteral("Error finding path!"));
+        QCOMPARE(game.CellControls(), loads ? 12 : 0);
+        QCOMPARE(LoadCount, 1);
+        // and the game goes on
+        game.Load(game.Level("good.json", Good));
+        QCOMPARE(game.CellControls(), 12);
+        QCOMPARE(QPoint(PlayerX, PlayerY), QPoint(2, 2));
+    }
+
+    void theLevelFileIsNeverChanged()
+    {
+        TGame game;
+        const QString path = game.Level("level.json", Good);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        const QDateTime modified = QFileInfo(path).lastModified();
+        for (int i = 0; i < 3; ++i) {
+            game.Load(path);
+            game.Type(QStringLiteral("dsa"));
+        }
+        QCOMPARE(LoadCount, 3);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), Good);
+        QCOMPARE(QFileInfo(path).lastModified(), modified);
+    }
+
+    void startedWithoutPictures_data()
+    {
+        QTest::addColumn<QByteArray>("ground"); // empty: no file
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << QByteArray() << QStringLiteral("Unable to open file \"plocha.png\".");
+        QTest::newRow("not a PNG") << QByteArray("GIF89a not really") << QString();
+    }
+    void startedWithoutPictures()
+    {
+        QFETCH(QByteArray, ground);
+        QFETCH(QString, message);
+        TGame game(false);
+        if (!ground.isEmpty())
+            WriteFile(game.Path(GroundFile()), ground);
+        TBoxAnswers boxes({"OK"});
+        const QString level = game.Level("level.json", Good);
+        game.Load(level);
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
+        if (!message.isEmpty())
+            QCOMPARE(boxes.seen[0].text, message + Report);
+        else
+            QVERIFY(!boxes.seen[0].text.startsWith(QStringLiteral("Unable to open file")));
+        QCOMPARE(game.CellControls(), 1);
+        QCOMPARE(LoadCount, 0);
+
+        TGame withPictures; // the pictures are back, in a new working folder
+        withPictures.Load(withPictures.Level("level.json", Good));
+        QCOMPARE(withPictures.CellControls(), 12);
+        QVERIFY(withPictures.CellShows(2, 2, PlayerImage()));
+        QCOMPARE(LoadCount, 1);
+    }
+
+    void manyLoadsKeepOneBoard()
+    {
+        TGame game;
+        const QString level = game.Level("level.json", TGame::LevelJson(20, 20, 1, 1, 20, 20, 9));
+        for (int i = 0; i < 60; ++i)
+            game.Load(level);
+        QCOMPARE(LoadCount, 60);
+        QCOMPARE(game.CellControls(), 400);
+    }
+};
+
+QTEST_MAIN(TestRobust)
 #include "tst_robust.moc"
