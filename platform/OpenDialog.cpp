@@ -1,5 +1,7 @@
 #include "OpenDialog.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -50,6 +52,10 @@ bool TOpenDialog::Execute()
         dialog.selectFile(FileName);
     }
     const int result = Answer() ? Answer()(dialog) : dialog.exec();
+    // The name box's completion list outlives the dialog and would take the
+    // player's next keys.
+    for (QCompleter *completer : dialog.findChildren<QCompleter *>())
+        completer->popup()->hide();
     const QStringList files = dialog.selectedFiles();
     if (result != QDialog::Accepted || files.isEmpty())
         return false;
