@@ -10,8 +10,13 @@ QString ApplicationTitle()
 
 QIcon ApplicationIcon()
 {
-    QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/grubbo-%1.png").arg(size), QSize(size, size));
+    // Decoding the six sizes costs more than building the whole window; the
+    // icon never changes, so it is made once.
+    static const QIcon icon = [] {
+        QIcon sizes;
+        for (const int size : {16, 32, 48, 64, 128, 256})
+            sizes.addFile(QStringLiteral(":/icons/grubbo-%1.png").arg(size), QSize(size, size));
+        return sizes;
+    }();
     return icon;
 }
