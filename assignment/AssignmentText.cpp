@@ -32,6 +32,22 @@ std::string OpenErrorMessage(int err)
 }
 
 #ifdef _WIN32
+// The system's own reason, where the C library's errno lumps causes together.
+std::string WindowsOpenErrorMessage(unsigned long code, int err)
+{
+    switch (code) {
+    case ERROR_FILE_NOT_FOUND: return "File not found";
+    case ERROR_PATH_NOT_FOUND: return "Path not found";
+    case ERROR_ACCESS_DENIED: return "Access denied";
+    case ERROR_SHARING_VIOLATION: return "Sharing violation";
+    case ERROR_INVALID_NAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_DIRECTORY: return "Invalid filename";
+    default: return OpenErrorMessage(err);
+    }
+}
+
 std::wstring WidePath(const std::string &utf8)
 {
     std::wstring wide;
@@ -89,8 +105,14 @@ public:
     explicit TFileReader(const std::string &fileName)
     {
         fd_ = OpenReadOnly(fileName);
+        if (fd_ < 0 && fileName.empty())
+            throw EInOutError(OpenErrorMessage(ENOENT));
+#ifdef _WIN32
         if (fd_ < 0)
-            throw EInOutError(OpenErrorMessage(fileName.empty() ? ENOENT : errno));
+            throw EInOutError(WindowsOpenErrorMessage(_doserrno, errno));
+#endif
+        if (fd_ < 0)
+            throw EInOutError(OpenErrorMessage(errno));
         struct stat info {};
         if (fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
             Close(fd_);

@@ -86,9 +86,14 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
         QTest::newRow("missing") << QStringLiteral("nothing-here.json") << QStringLiteral("File not found");
-        QTest::newRow("missing folder") << QStringLiteral("no-folder/level.json") << QStringLiteral("File not found");
         QTest::newRow("directory") << QStringLiteral(".") << QStringLiteral("Access denied");
+#ifdef Q_OS_WIN
+        QTest::newRow("missing folder") << QStringLiteral("no-folder/level.json") << QStringLiteral("Path not found");
+        QTest::newRow("forbidden characters") << QStringLiteral("a<b>?.json") << QStringLiteral("Invalid filename");
+#else
+        QTest::newRow("missing folder") << QStringLiteral("no-folder/level.json") << QStringLiteral("File not found");
         QTest::newRow("name too long") << QString(300, u'n') << QStringLiteral("Invalid filename");
+#endif
     }
     void openErrors()
     {
