@@ -152,6 +152,7 @@ long ResidentKiB()
 // Keeps the median of every benchmark's repetitions, in microseconds.
 class TMedians : public benchmark::ConsoleReporter {
 public:
+    TMedians() : ConsoleReporter(OO_Tabular) {}
     std::map<std::string, double> median;
     void ReportRuns(const std::vector<Run> &runs) override
     {
@@ -189,7 +190,8 @@ int main(int argc, char *argv[])
     // stretch of the machine weighs on both alike.
     std::vector<char *> args(argv, argv + argc);
     char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
+    char plain[] = "--benchmark_color=false";
+    args.insert(args.begin() + 1, {interleave, plain});
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
     TMedians medians;
