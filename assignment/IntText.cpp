@@ -2,8 +2,6 @@
 
 #include <cstddef>
 
-namespace {
-
 int DigitValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -14,8 +12,6 @@ int DigitValue(char c)
         return c - 'A' + 10;
     return 99;
 }
-
-} // namespace
 
 std::optional<std::int32_t> TextToInt(std::string_view text)
 {

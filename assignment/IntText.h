@@ -4,6 +4,9 @@
 #include <optional>
 #include <string_view>
 
+// The value of a decimal or hexadecimal digit; 99 for any other character.
+int DigitValue(char c);
+
 // Converts a text as an integer: leading blanks and tabs, an optional sign,
 // then decimal digits, or hexadecimal after "$", "x", "X", "0x", "0X",
 // binary after "%", octal after "&", and nothing after the digits.

@@ -301,25 +301,14 @@ private:
         return true;
     }
 
-    static int HexValue(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
     bool ParseHex4(unsigned &value)
     {
         value = 0;
         for (int i = 0; i < 4; ++i, ++pos_) {
             if (pos_ == text_.size())
                 return Fail(TJSONError::UnexpectedEnd);
-            const int digit = HexValue(text_[pos_]);
-            if (digit < 0)
+            const int digit = DigitValue(text_[pos_]);
+            if (digit >= 16)
                 return Fail(TJSONError::InvalidEscape);
             value = value * 16 + unsigned(digit);
         }

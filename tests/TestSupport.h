@@ -11,6 +11,9 @@
 
 #include "frm1/TForm1.h"
 
+// What the error report shows after the error's message.
+inline const QString Report = QStringLiteral("\n\nPress OK to ignore and risk data corruption.\nPress Abort to kill the program.");
+
 // Writes bytes to a file, making its folders.
 void WriteFile(const QString &path, const QByteArray &bytes);
 

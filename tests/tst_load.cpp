@@ -8,7 +8,6 @@
 
 namespace {
 const QString Error = QStringLiteral("Error finding path!");
-const QString Report = QStringLiteral("\n\nPress OK to ignore and risk data corruption.\nPress Abort to kill the program.");
 } // namespace
 
 class TestLoad : public QObject {

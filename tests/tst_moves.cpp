@@ -5,10 +5,6 @@
 #include "TestSupport.h"
 #include "game/GameState.h"
 
-namespace {
-const QString Report = QStringLiteral("\n\nPress OK to ignore and risk data corruption.\nPress Abort to kill the program.");
-}
-
 class TestMoves : public QObject {
     Q_OBJECT
 

@@ -8,7 +8,6 @@
 #include "game/GameState.h"
 
 namespace {
-const QString Report = QStringLiteral("\n\nPress OK to ignore and risk data corruption.\nPress Abort to kill the program.");
 const QByteArray Good = TGame::LevelJson(4, 3, 2, 2, 4, 3, 9);
 
 int OpenFiles()
