@@ -8,8 +8,6 @@
 #include "platform/Image.h"
 #include "platform/MessageBox.h"
 
-#include <QFile>
-
 TForm1 *Form1 = nullptr;
 
 TForm1::TForm1(QWidget *parent) : TForm(parent), OpenDialog1(this)
@@ -61,7 +59,7 @@ void TForm1::btnParseClick(QObject *)
             ShowMessage(this, QStringLiteral("Zvolte správný prosím soubor se zadáním"));
             return;
         }
-        const std::string text = ReadAssignmentText(QFile::encodeName(OpenDialog1.FileName).toStdString());
+        const std::string text = ReadAssignmentText(PathForReading(OpenDialog1.FileName));
         PlayerX = PlayerY = Energy = 0;
         TParseResult parse = ParseAssignment(text);
         if (!parse.ok)

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -61,4 +62,13 @@ bool TOpenDialog::Execute()
         return false;
     FileName = QDir::toNativeSeparators(QFileInfo(files.first()).absoluteFilePath());
     return true;
+}
+
+std::string PathForReading(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return path.toStdString();
+#else
+    return QFile::encodeName(path).toStdString();
+#endif
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <string>
 
 class QFileDialog;
 class QWidget;
@@ -31,3 +32,7 @@ private:
     QWidget *owner_;
     std::unique_ptr<QFileDialog> dialog_;
 };
+
+// A picked path as the level reader opens it: the system's bytes on Unix,
+// UTF-8 on Windows.
+std::string PathForReading(const QString &path);

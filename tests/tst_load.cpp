@@ -43,6 +43,14 @@ private slots:
         QVERIFY(LastDocument);
     }
 
+    void levelWithANonAsciiName()
+    {
+        TGame game;
+        game.Load(game.Level(QStringLiteral("úrovně/žlutý kůň.json"), TGame::LevelJson(2, 2, 1, 1, 2, 2, 3)));
+        QCOMPARE(game.CellControls(), 4);
+        QCOMPARE(Energy, 3);
+    }
+
     void fullBoardReachesItsEdges()
     {
         TGame game;

@@ -208,7 +208,7 @@ private slots:
         QCOMPARE(boxes.seen.size(), 1);
         const TSeenBox &box = boxes.seen[0];
         QCOMPARE(box.title, ApplicationTitle());
-        QCOMPARE(box.text, shown + "\n\nPress OK to ignore and risk data corruption.\nPress Abort to kill the program.");
+        QCOMPARE(box.text, shown + Report);
         QCOMPARE(box.buttons, (QStringList{"OK", "Abort"}));
         QCOMPARE(box.defaultButton, QStringLiteral("OK"));
         QCOMPARE(box.icon, QMessageBox::Critical);
