@@ -5,7 +5,6 @@
 #include "game/Moves.h"
 #include "platform/Application.h"
 #include "platform/ErrorReport.h"
-#include "platform/Image.h"
 #include "platform/MessageBox.h"
 
 TForm1 *Form1 = nullptr;

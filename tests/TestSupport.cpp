@@ -68,9 +68,14 @@ void TBoxAnswers::Poll()
 TGame::TGame(bool withPictures) : oldCurrent_(QDir::currentPath())
 {
     if (withPictures) {
-        WriteFile(dir.filePath(GroundFile()), [] { QFile f(":/game/plocha.png"); f.open(QIODevice::ReadOnly); return f.readAll(); }());
-        WriteFile(dir.filePath(PlayerFile()), [] { QFile f(":/game/pellet32.png"); f.open(QIODevice::ReadOnly); return f.readAll(); }());
-        WriteFile(dir.filePath(GoalFile()), [] { QFile f(":/game/finish32.png"); f.open(QIODevice::ReadOnly); return f.readAll(); }());
+        const auto shipped = [](const char *name) {
+            QFile picture(QStringLiteral(":/game/") + QLatin1String(name));
+            picture.open(QIODevice::ReadOnly);
+            return picture.readAll();
+        };
+        WriteFile(dir.filePath(GroundFile()), shipped("plocha.png"));
+        WriteFile(dir.filePath(PlayerFile()), shipped("pellet32.png"));
+        WriteFile(dir.filePath(GoalFile()), shipped("finish32.png"));
     }
     QDir::setCurrent(dir.path());
     form = std::make_unique<TForm1>();
