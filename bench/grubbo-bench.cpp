@@ -24,6 +24,12 @@ namespace {
 
 QString levelPath;
 
+// Until what changed is painted: the updates the change asked for, no more.
+void PaintPending()
+{
+    QCoreApplication::processEvents();
+}
+
 void PickLevel()
 {
     TOpenDialog::SetAnswer([](QFileDialog &dialog) {
@@ -51,7 +57,7 @@ void Load20(benchmark::State &state)
     PickLevel();
     for (auto _ : state) {
         form.btnParseClick(form.btnParse);
-        form.repaint();
+        PaintPending();
     }
 }
 
@@ -75,7 +81,7 @@ void Load20Floor(benchmark::State &state)
                     ShowFile(*label, GoalPicture);
             }
         }
-        window.repaint();
+        PaintPending();
     }
 }
 
@@ -88,27 +94,38 @@ void Step(benchmark::State &state)
     bool right = true;
     for (auto _ : state) {
         form.FormKeyPress(&form, right ? u'd' : u'a');
-        form.repaint();
+        PaintPending();
         right = !right;
     }
 }
 
+// The step happens on a 20 x 20 board, so its floor paints on one too.
 void StepFloor(benchmark::State &state)
 {
     QWidget window;
     window.resize(800, 750);
+    // The caption is the game's label's text, so it is drawn in its font.
     QLabel caption(&window);
-    QLabel left(&window), entered(&window);
-    left.setGeometry(CellLeft(1), CellTop(1), CellSize, CellSize);
-    entered.setGeometry(CellLeft(2), CellTop(1), CellSize, CellSize);
+    caption.setFont(TForm1().Label1->font());
+    caption.move(8, 8);
+    std::vector<std::unique_ptr<QLabel>> board;
+    for (int x = 1; x <= 20; ++x) {
+        for (int y = 1; y <= 20; ++y) {
+            auto &cell = board.emplace_back(std::make_unique<QLabel>(&window));
+            cell->setGeometry(CellLeft(x), CellTop(y), CellSize, CellSize);
+            ShowFile(*cell, GroundPicture);
+        }
+    }
+    QLabel &left = *board[0], &entered = *board[20]; // (1, 1) and (2, 1)
     window.show();
+    PaintPending();
     int energy = 1000000;
     for (auto _ : state) {
         ShowFile(left, GroundPicture);
         ShowFile(entered, PlayerPicture);
         caption.setText(EnergyCaption(--energy));
         caption.adjustSize();
-        window.repaint();
+        PaintPending();
     }
 }
 
@@ -204,7 +221,7 @@ int main(int argc, char *argv[])
         PickLevel();
         for (int i = 1; i <= 1000; ++i) {
             form.btnParseClick(form.btnParse);
-            form.repaint();
+            PaintPending();
             if (i == 1)
                 rss1 = ResidentKiB();
         }
