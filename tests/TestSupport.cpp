@@ -127,6 +127,12 @@ void TGame::Type(const QString &characters)
         QTest::keyClick(form->windowHandle(), c.toLatin1());
 }
 
+QList<QVariant> TGame::State() const
+{
+    return {PlayerX, PlayerY, Energy, BoardWidth, BoardHeight, LoadCount, form->Label1->text(),
+            form->Label1->grab().toImage(), form->grab(QRect(0, 44, 800, 706)).toImage()};
+}
+
 QImage TGame::Cell(int x, int y)
 {
     return form->grab(QRect(CellLeft(x), CellTop(y), CellSize, CellSize)).toImage().convertToFormat(QImage::Format_RGB32);

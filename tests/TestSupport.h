@@ -65,6 +65,11 @@ public:
     // Types characters through the window, as the keyboard does.
     void Type(const QString &characters);
 
+    // What the player can see and what the game holds, for "nothing
+    // changed"; the button is left out, as the mouse that clicked it still
+    // hovers.
+    QList<QVariant> State() const;
+
     QImage Cell(int x, int y);
     bool CellShows(int x, int y, const QImage &picture);
     // How many cell controls the window holds.

@@ -13,14 +13,6 @@ const QString Error = QStringLiteral("Error finding path!");
 class TestLoad : public QObject {
     Q_OBJECT
 
-    // What the player can see and what the game holds, for "nothing changed";
-    // the button is left out, as the mouse that clicked it still hovers.
-    static QList<QVariant> State(TGame &game)
-    {
-        return {PlayerX, PlayerY, Energy, BoardWidth, BoardHeight, LoadCount, game.form->Label1->text(),
-                game.form->Label1->grab().toImage(), game.form->grab(QRect(0, 44, 800, 706)).toImage()};
-    }
-
 private slots:
     void smallBoard()
     {
@@ -140,12 +132,12 @@ private slots:
         TGame game;
         game.Load(game.Level("level.json", TGame::LevelJson(4, 4, 2, 2, 4, 4, 8)));
         game.Type(QStringLiteral("s"));
-        const QList<QVariant> before = State(game);
+        const QList<QVariant> before = game.State();
         TBoxAnswers boxes({"OK"});
         game.LoadCancelled();
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen[0].text, QStringLiteral("Zvolte správný prosím soubor se zadáním"));
-        QCOMPARE(State(game), before);
+        QCOMPARE(game.State(), before);
     }
 
     void textThatDoesNotParse_data()
@@ -183,13 +175,13 @@ private slots:
     {
         TGame game;
         game.Load(game.Level("good.json", TGame::LevelJson(5, 5, 3, 3, 5, 5, 9)));
-        const QList<QVariant> before = State(game);
+        const QList<QVariant> before = game.State();
         TBoxAnswers boxes({"OK"});
         game.Load(game.Path("missing.json"));
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen[0].text, "File not found." + Report);
         QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
-        QCOMPARE(State(game), before);
+        QCOMPARE(game.State(), before);
     }
 
     void pictureMissingPartWay_data()

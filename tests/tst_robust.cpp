@@ -19,12 +19,6 @@ int OpenFiles()
 class TestRobust : public QObject {
     Q_OBJECT
 
-    static QList<QVariant> State(TGame &game)
-    {
-        return {PlayerX, PlayerY, Energy, BoardWidth, BoardHeight, LoadCount, game.form->Label1->text(),
-                game.form->grab(QRect(0, 44, 800, 706)).toImage()};
-    }
-
 private slots:
     void filesThatCannotBeRead_data()
     {
@@ -53,13 +47,13 @@ private slots:
         }
         game.Load(game.Level("good.json", Good));
         game.Type(QStringLiteral("d"));
-        const QList<QVariant> before = State(game);
+        const QList<QVariant> before = game.State();
         const int files = OpenFiles();
         TBoxAnswers boxes({"OK"});
         game.Load(QFileInfo(name).isAbsolute() ? name : game.Path(name));
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen[0].text, message + Report);
-        QCOMPARE(State(game), before);
+        QCOMPARE(game.State(), before);
         QCOMPARE(OpenFiles(), files);
     }
 
