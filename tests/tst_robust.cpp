@@ -10,10 +10,19 @@
 namespace {
 const QByteArray Good = TGame::LevelJson(4, 3, 2, 2, 4, 3, 9);
 
-int OpenFiles()
+#ifdef Q_OS_LINUX
+// Descriptors of this process still open on the file. Counting all of them
+// would also count what Qt opens and closes on its own meanwhile.
+int OpenOn(const QString &path)
 {
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    int open = 0;
+    for (const QString &fd : fds.entryList(QDir::NoDotAndDotDot | QDir::AllEntries))
+        open += QFileInfo(fds.filePath(fd)).symLinkTarget() == target;
+    return open;
 }
+#endif
 } // namespace
 
 class TestRobust : public QObject {
@@ -48,13 +57,15 @@ private slots:
         game.Load(game.Level("good.json", Good));
         game.Type(QStringLiteral("d"));
         const QList<QVariant> before = game.State();
-        const int files = OpenFiles();
         TBoxAnswers boxes({"OK"});
-        game.Load(QFileInfo(name).isAbsolute() ? name : game.Path(name));
+        const QString path = QFileInfo(name).isAbsolute() ? name : game.Path(name);
+        game.Load(path);
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen[0].text, message + Report);
         QCOMPARE(game.State(), before);
-        QCOMPARE(OpenFiles(), files);
+#ifdef Q_OS_LINUX
+        QCOMPARE(OpenOn(path), 0);
+#endif
     }
 
     void contentsThatAreNotALevel_data()
