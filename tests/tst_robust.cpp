@@ -1,25 +1,40 @@
 // Whatever file the player picks, the game reports it clearly and goes on
 // with the state it had.
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
 #include "TestSupport.h"
 #include "game/GameState.h"
 
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
+
 namespace {
 const QByteArray Good = TGame::LevelJson(4, 3, 2, 2, 4, 3, 9);
 
 #ifdef Q_OS_LINUX
 // Descriptors of this process still open on the file. Counting all of them
-// would also count what Qt opens and closes on its own meanwhile.
+// would also count what Qt opens and closes on its own meanwhile; the file
+// dialog's thread lists folders, so a folder opened as one is not ours.
 int OpenOn(const QString &path)
 {
     const QString target = QFileInfo(path).canonicalFilePath();
     const QDir fds(QStringLiteral("/proc/self/fd"));
     int open = 0;
-    for (const QString &fd : fds.entryList(QDir::NoDotAndDotDot | QDir::AllEntries))
-        open += QFileInfo(fds.filePath(fd)).symLinkTarget() == target;
+    for (const QString &fd : fds.entryList(QDir::NoDotAndDotDot | QDir::AllEntries)) {
+        if (QFileInfo(fds.filePath(fd)).symLinkTarget() != target)
+            continue;
+        QFile info(QStringLiteral("/proc/self/fdinfo/") + fd);
+        if (!info.open(QIODevice::ReadOnly))
+            continue; // closed meanwhile
+        const QByteArray text = info.readAll();
+        const qsizetype at = text.indexOf("flags:");
+        const int flags = text.mid(at + 6, text.indexOf('\n', at) - at - 6).trimmed().toInt(nullptr, 8);
+        open += (flags & O_DIRECTORY) == 0;
+    }
     return open;
 }
 #endif
