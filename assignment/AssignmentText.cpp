@@ -32,10 +32,11 @@ std::string OpenErrorMessage(int err)
 }
 
 #ifdef _WIN32
-// The system's own reason, where the C library's errno lumps causes together.
-std::string WindowsOpenErrorMessage(unsigned long code, int err)
+// Why the last open failed, in the system's own terms, where the C library's
+// errno lumps causes together.
+std::string LastOpenErrorMessage()
 {
-    switch (code) {
+    switch (_doserrno) {
     case ERROR_FILE_NOT_FOUND: return "File not found";
     case ERROR_PATH_NOT_FOUND: return "Path not found";
     case ERROR_ACCESS_DENIED: return "Access denied";
@@ -44,7 +45,7 @@ std::string WindowsOpenErrorMessage(unsigned long code, int err)
     case ERROR_FILENAME_EXCED_RANGE:
     case ERROR_BAD_PATHNAME:
     case ERROR_DIRECTORY: return "Invalid filename";
-    default: return OpenErrorMessage(err);
+    default: return OpenErrorMessage(errno);
     }
 }
 
@@ -79,6 +80,8 @@ long ReadSome(int fd, char *buffer, std::size_t size)
 
 void Close(int fd) { _close(fd); }
 #else
+std::string LastOpenErrorMessage() { return OpenErrorMessage(errno); }
+
 int OpenReadOnly(const std::string &fileName)
 {
     int fd;
@@ -105,14 +108,8 @@ public:
     explicit TFileReader(const std::string &fileName)
     {
         fd_ = OpenReadOnly(fileName);
-        if (fd_ < 0 && fileName.empty())
-            throw EInOutError(OpenErrorMessage(ENOENT));
-#ifdef _WIN32
         if (fd_ < 0)
-            throw EInOutError(WindowsOpenErrorMessage(_doserrno, errno));
-#endif
-        if (fd_ < 0)
-            throw EInOutError(OpenErrorMessage(errno));
+            throw EInOutError(fileName.empty() ? OpenErrorMessage(ENOENT) : LastOpenErrorMessage());
         struct stat info {};
         if (fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
             Close(fd_);

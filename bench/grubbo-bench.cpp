@@ -228,13 +228,13 @@ int main(int argc, char *argv[])
         rss1000 = ResidentKiB();
     }
 
-    auto line = [&](const char *name, const std::string &game) {
-        const double us = medians.median[game], floor = medians.median[game + "_floor"];
-        std::printf("%s_us=%.0f floor_us=%.0f ratio=%.2f\n", name, us, floor, floor > 0 ? us / floor : 0.0);
+    auto line = [&](const std::string &name) {
+        const double us = medians.median[name], floor = medians.median[name + "_floor"];
+        std::printf("%s_us=%.0f floor_us=%.0f ratio=%.2f\n", name.c_str(), us, floor, floor > 0 ? us / floor : 0.0);
     };
-    line("load20", "load20");
-    line("step", "step");
-    line("startup", "startup");
+    line("load20");
+    line("step");
+    line("startup");
     std::printf("rss_kib_1=%ld rss_kib_1000=%ld growth_kib=%ld\n", rss1, rss1000, rss1000 - rss1);
     return 0;
 }

@@ -34,18 +34,13 @@ QString GroundFile() { return LocalPath(GroundPicture); }
 QString PlayerFile() { return LocalPath(PlayerPicture); }
 QString GoalFile() { return LocalPath(GoalPicture); }
 
-TBoxAnswers::TBoxAnswers(QStringList answers) : answers_(std::move(answers))
+TBoxAnswers::TBoxAnswers(QStringList answers)
+    : answers_(std::move(answers)), boxes_([this](QMessageBox *box) { Answer(box); })
 {
-    connect(&timer_, &QTimer::timeout, this, &TBoxAnswers::Poll);
-    timer_.start(5);
 }
 
-void TBoxAnswers::Poll()
+void TBoxAnswers::Answer(QMessageBox *box)
 {
-    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-    if (!box || box == last_ || !box->isVisible())
-        return;
-    last_ = box;
     TSeenBox seen;
     seen.title = box->windowTitle();
     seen.text = box->text();

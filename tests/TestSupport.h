@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QApplication>
+#include <QDialog>
 #include <QImage>
 #include <QMessageBox>
 #include <QPointer>
@@ -7,6 +9,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "frm1/TForm1.h"
@@ -31,19 +34,44 @@ struct TSeenBox {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
 };
 
+// Runs `act` on each modal dialog of type T that comes up, until stopped.
+template <typename T>
+class TOnModal : public QObject {
+public:
+    explicit TOnModal(std::function<void(T *)> act) : act_(std::move(act))
+    {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+            if (dialog && dialog != last_ && dialog->isVisible()) {
+                last_ = dialog;
+                // A dialog that is reused comes back at the same address.
+                connect(dialog, &QDialog::finished, this, [this] { last_ = nullptr; }, Qt::SingleShotConnection);
+                ++count;
+                act_(dialog);
+            }
+        });
+        timer_.start(5);
+    }
+    int count = 0;
+
+private:
+    std::function<void(T *)> act_;
+    QTimer timer_;
+    QPointer<T> last_;
+};
+
 // Answers the message boxes that come up, in order, with the given buttons,
 // and keeps what each showed. A box with no answer left is closed with Esc
 // and counted, so a test never hangs on one.
-class TBoxAnswers : public QObject {
+class TBoxAnswers {
 public:
     explicit TBoxAnswers(QStringList answers = {});
     QList<TSeenBox> seen;
 
 private:
-    void Poll();
+    void Answer(QMessageBox *box);
     QStringList answers_;
-    QTimer timer_;
-    QPointer<QWidget> last_;
+    TOnModal<QMessageBox> boxes_;
 };
 
 // A working folder with the game's pictures (where the game opens them), a

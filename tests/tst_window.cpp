@@ -15,35 +15,7 @@
 #include "platform/MessageBox.h"
 
 namespace {
-
-// Runs `act` on each modal dialog of type T that comes up, until stopped.
-template <typename T>
-class TOnModal : public QObject {
-public:
-    explicit TOnModal(std::function<void(T *)> act) : act_(std::move(act))
-    {
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
-            if (dialog && dialog != last_ && dialog->isVisible()) {
-                last_ = dialog;
-                // A dialog that is reused comes back at the same address.
-                connect(dialog, &QDialog::finished, this, [this] { last_ = nullptr; }, Qt::SingleShotConnection);
-                ++count;
-                act_(dialog);
-            }
-        });
-        timer_.start(5);
-    }
-    int count = 0;
-
-private:
-    std::function<void(T *)> act_;
-    QTimer timer_;
-    QPointer<T> last_;
-};
-
 const char *AbortChild = "GRUBBO_TEST_ABORT_CHILD";
-
 } // namespace
 
 class TestWindow : public QObject {
