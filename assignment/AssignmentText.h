@@ -2,15 +2,9 @@
 
 #include <array>
 #include <cstddef>
-#include <stdexcept>
 #include <string>
 
-// A level file that cannot be opened or read. The message is the one the
-// player sees in the error report ("File not found", "Access denied", ...).
-class EInOutError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+#include "RegularFile.h"
 
 constexpr int AssignmentLineCount = 28;
 // The 28 lines of a real level are a few hundred bytes; a file that never

@@ -51,7 +51,7 @@ private slots:
         QTest::newRow("directory") << QStringLiteral("levels") << QStringLiteral("Access denied.");
         QTest::newRow("one line of 100 MB") << QStringLiteral("long.json") << QStringLiteral("Disk read error: the first 28 lines are longer than 16 MiB.");
 #ifdef Q_OS_UNIX
-        QTest::newRow("a file that never ends") << QStringLiteral("/dev/zero") << QStringLiteral("Disk read error: the first 28 lines are longer than 16 MiB.");
+        QTest::newRow("a device that never ends") << QStringLiteral("/dev/zero") << QStringLiteral("Not a regular file.");
 #endif
         QTest::newRow("no read permission") << QStringLiteral("locked.json") << QStringLiteral("Access denied.");
     }
