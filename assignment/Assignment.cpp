@@ -1,5 +1,9 @@
 #include "Assignment.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 #include "IntText.h"
 
 std::int32_t *AssignmentField(TAssignment &a, std::size_t index)
@@ -11,6 +15,48 @@ std::int32_t *AssignmentField(TAssignment &a, std::size_t index)
 namespace {
 
 using TKind = TAssignmentFailure::TKind;
+
+// The letters with diacritics a Czech or Slovak author types, and the
+// letters without them.
+constexpr std::pair<std::string_view, char> Accented[] = {
+    {"á", 'a'}, {"ä", 'a'}, {"č", 'c'}, {"ď", 'd'}, {"é", 'e'}, {"ě", 'e'}, {"í", 'i'}, {"ĺ", 'l'},
+    {"ľ", 'l'}, {"ň", 'n'}, {"ó", 'o'}, {"ô", 'o'}, {"ŕ", 'r'}, {"ř", 'r'}, {"š", 's'}, {"ť", 't'},
+    {"ú", 'u'}, {"ů", 'u'}, {"ý", 'y'}, {"ž", 'z'}, {"Á", 'A'}, {"Ä", 'A'}, {"Č", 'C'}, {"Ď", 'D'},
+    {"É", 'E'}, {"Ě", 'E'}, {"Í", 'I'}, {"Ĺ", 'L'}, {"Ľ", 'L'}, {"Ň", 'N'}, {"Ó", 'O'}, {"Ô", 'O'},
+    {"Ŕ", 'R'}, {"Ř", 'R'}, {"Š", 'S'}, {"Ť", 'T'}, {"Ú", 'U'}, {"Ů", 'U'}, {"Ý", 'Y'}, {"Ž", 'Z'},
+};
+
+// Whether a name is the wanted upper-case one written with other letter case
+// or with diacritics, and which of the two.
+bool SpelledAlike(std::string_view name, std::string_view wanted, TAssignmentFailure &failure)
+{
+    // No letter takes more than two bytes.
+    if (name.size() > 2 * wanted.size())
+        return false;
+    std::string plain;
+    bool diacritics = false;
+    for (std::size_t i = 0; i < name.size();) {
+        if (static_cast<unsigned char>(name[i]) < 0x80) {
+            plain += name[i++];
+            continue;
+        }
+        const auto letter = std::find_if(std::begin(Accented), std::end(Accented),
+                                         [&](const auto &a) { return name.substr(i).starts_with(a.first); });
+        if (letter == std::end(Accented))
+            return false;
+        plain += letter->second;
+        i += letter->first.size();
+        diacritics = true;
+    }
+    std::string upper = plain;
+    for (char &c : upper)
+        c = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+    if (upper != wanted || name == wanted)
+        return false;
+    failure.otherCase = plain != wanted;
+    failure.diacritics = diacritics;
+    return true;
+}
 
 // Follows a dotted path, saying which member was missing or not an object.
 std::optional<TJSONValue> Lookup(TJSONValue root, std::string_view path, TAssignmentFailure &failure)
@@ -24,10 +70,18 @@ std::optional<TJSONValue> Lookup(TJSONValue root, std::string_view path, TAssign
             failure.member = std::string(path.substr(0, dot - 1));
             return std::nullopt;
         }
-        value = value->Member(path.substr(dot, end - dot));
+        const TJSONValue object = *value;
+        const std::string_view name = path.substr(dot, end - dot);
+        value = object.Member(name);
         if (!value) {
             failure.kind = TKind::Missing;
             failure.member = std::string(path.substr(0, end));
+            for (const std::string_view other : object.MemberNames()) {
+                if (SpelledAlike(other, name, failure)) {
+                    failure.spelledAs = std::string(path.substr(0, dot)) + std::string(other);
+                    break;
+                }
+            }
             return std::nullopt;
         }
         if (end == std::string_view::npos)
@@ -60,28 +114,34 @@ TParseResult ParseAssignment(std::string_view text)
         failure.kind = TKind::RootNotObject;
         return result;
     }
-    constexpr std::size_t energy = std::size(AssignmentPaths) - 1;
     for (std::size_t i = 0; i < std::size(AssignmentPaths); ++i) {
-        failure.path = std::string(AssignmentPaths[i]);
-        const std::optional<TJSONValue> value = Lookup(root, AssignmentPaths[i], failure);
-        if (!value)
+        const std::optional<std::int32_t> number = ReadAssignmentValue(root, i, failure);
+        if (!number)
             return result;
-        // The energy goes through its text, so 25 and "25" read alike but
-        // 25.0 and true do not.
-        std::optional<std::int32_t> number;
-        if (i == energy) {
-            if (const std::optional<std::string> text = value->AsText())
-                number = TextToInt(*text);
-        } else {
-            number = value->AsInteger();
-        }
-        if (!number) {
-            failure.kind = TKind::NotInteger;
-            return result;
-        }
         *AssignmentField(result.assignment, i) = *number;
     }
     failure = {};
     result.ok = true;
     return result;
+}
+
+std::optional<std::int32_t> ReadAssignmentValue(TJSONValue root, std::size_t index, TAssignmentFailure &failure)
+{
+    failure.path = std::string(AssignmentPaths[index]);
+    const std::optional<TJSONValue> value = Lookup(root, AssignmentPaths[index], failure);
+    if (!value)
+        return std::nullopt;
+    // The energy goes through its text, so 25 and "25" read alike but 25.0
+    // and true do not.
+    bool outOfRange = false;
+    std::optional<std::int32_t> number;
+    if (index == std::size(AssignmentPaths) - 1) {
+        if (const std::optional<std::string> text = value->AsText())
+            number = TextToInt(*text, &outOfRange);
+    } else {
+        number = value->AsInteger(&outOfRange);
+    }
+    if (!number)
+        failure.kind = outOfRange ? TKind::OutOfRange : TKind::NotInteger;
+    return number;
 }

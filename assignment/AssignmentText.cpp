@@ -6,7 +6,7 @@ namespace {
 
 class TFileReader {
 public:
-    explicit TFileReader(const std::string &fileName) : file_(fileName) {}
+    explicit TFileReader(TInputFile &file) : file_(file) {}
 
     // The next byte, or -1 at the end of the file.
     int Peek()
@@ -40,7 +40,7 @@ private:
         return end_ > 0;
     }
 
-    TRegularFile file_;
+    TInputFile &file_;
     std::vector<char> buffer_ = std::vector<char>(64 * 1024);
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
@@ -50,7 +50,13 @@ private:
 
 TAssignmentLines ReadAssignmentLines(const std::string &fileName)
 {
-    TFileReader file(fileName);
+    TRegularFile file(fileName);
+    return ReadAssignmentLines(file);
+}
+
+TAssignmentLines ReadAssignmentLines(TInputFile &input)
+{
+    TFileReader file(input);
     TAssignmentLines result;
     std::size_t consumed = 0;
     bool ended = false;

@@ -20,6 +20,8 @@ struct TAssignmentLines {
 // Reads the first 28 lines of the file named by a UTF-8 path. Throws
 // EInOutError when the file cannot be opened or read.
 TAssignmentLines ReadAssignmentLines(const std::string &fileName);
+// The same from a file already open, standard input for one.
+TAssignmentLines ReadAssignmentLines(TInputFile &file);
 
 // The 28 lines joined with nothing between them, as the parser gets them.
 std::string JoinAssignmentLines(const TAssignmentLines &lines);

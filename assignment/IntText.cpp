@@ -13,10 +13,10 @@ int DigitValue(char c)
     return 99;
 }
 
-std::optional<std::int32_t> TextToInt(std::string_view text)
+std::optional<std::int32_t> TextToInt(std::string_view text, bool *outOfRange)
 {
-    if (text.size() >= 256)
-        return std::nullopt;
+    if (outOfRange)
+        *outOfRange = false;
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
         ++i;
@@ -42,15 +42,27 @@ std::optional<std::int32_t> TextToInt(std::string_view text)
     }
     if (i == text.size())
         return std::nullopt;
+    // Every digit is looked at, so that only a text of digits counts as out
+    // of range.
     const std::int64_t limit = negative ? std::int64_t(1) << 31 : (std::int64_t(1) << 31) - 1;
     std::int64_t value = 0;
+    bool tooBig = false;
     for (; i < text.size(); ++i) {
         const int digit = DigitValue(text[i]);
         if (digit >= base)
             return std::nullopt;
         value = value * base + digit;
-        if (value > limit)
-            return std::nullopt;
+        if (value > limit) {
+            tooBig = true;
+            value = limit;
+        }
     }
+    if (tooBig) {
+        if (outOfRange)
+            *outOfRange = true;
+        return std::nullopt;
+    }
+    if (text.size() >= 256)
+        return std::nullopt;
     return static_cast<std::int32_t>(negative ? -value : value);
 }

@@ -24,6 +24,17 @@ std::optional<TJSONValue> TJSONValue::Member(std::string_view name) const
     return found;
 }
 
+std::vector<std::string_view> TJSONValue::MemberNames() const
+{
+    const auto &nodes = document_->nodes_;
+    std::vector<std::string_view> names;
+    if (nodes[index_].kind != TJSONKind::Object)
+        return names;
+    for (std::uint32_t i = nodes[index_].first; i != TJSONData::None; i = nodes[i].next)
+        names.push_back(document_->Pool(nodes[i].nameOffset, nodes[i].nameSize));
+    return names;
+}
+
 std::optional<TJSONValue> TJSONValue::FindPath(std::string_view path) const
 {
     std::optional<TJSONValue> value = *this;
@@ -37,23 +48,36 @@ std::optional<TJSONValue> TJSONValue::FindPath(std::string_view path) const
     return value;
 }
 
-std::optional<std::int32_t> TJSONValue::AsInteger() const
+namespace {
+
+std::nullopt_t OutOfRange(bool *outOfRange)
 {
+    if (outOfRange)
+        *outOfRange = true;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::int32_t> TJSONValue::AsInteger(bool *outOfRange) const
+{
+    if (outOfRange)
+        *outOfRange = false;
     const TJSONData::TNode &node = document_->nodes_[index_];
     switch (node.kind) {
     case TJSONKind::Integer:
     case TJSONKind::String:
-        return TextToInt(document_->Pool(node.textOffset, node.textSize));
+        return TextToInt(document_->Pool(node.textOffset, node.textSize), outOfRange);
     case TJSONKind::Float: {
         const double x = node.number;
         if (!(std::fabs(x) <= 2147483648.5))
-            return std::nullopt;
+            return OutOfRange(outOfRange);
         double r = std::floor(x);
         const double fraction = x - r;
         if (fraction > 0.5 || (fraction == 0.5 && std::fmod(r, 2.0) != 0.0))
             r += 1.0;
         if (r < -2147483648.0 || r > 2147483647.0)
-            return std::nullopt;
+            return OutOfRange(outOfRange);
         return static_cast<std::int32_t>(r);
     }
     case TJSONKind::Boolean: return node.boolean ? 1 : 0;

@@ -21,12 +21,15 @@ public:
     // The member of this object with the given name (the last one when the
     // name occurs twice); nothing for a missing member or a non-object.
     std::optional<TJSONValue> Member(std::string_view name) const;
+    // The names of this object's members in the order they stand; none for
+    // a non-object.
+    std::vector<std::string_view> MemberNames() const;
     // Member names separated by dots, each inside the object before it.
     std::optional<TJSONValue> FindPath(std::string_view path) const;
     // Integers as they are, fractions to the nearest (halves to even),
     // strings by their text, true 1 and false 0; nothing for the rest and
-    // for whatever lies outside 32 bits.
-    std::optional<std::int32_t> AsInteger() const;
+    // for whatever lies outside 32 bits, which outOfRange tells when given.
+    std::optional<std::int32_t> AsInteger(bool *outOfRange = nullptr) const;
     // Strings as they are, integers in decimal digits, fractions in
     // scientific notation, "True"/"False"; nothing for null and containers.
     std::optional<std::string> AsText() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -149,7 +150,19 @@ TRegularFile::~TRegularFile()
 #endif
 }
 
-std::size_t TRegularFile::Read(char *buffer, std::size_t size)
+TStandardInput::TStandardInput()
+{
+#ifdef _WIN32
+    // In text mode the C library would turn CR LF into LF and stop at 1A
+    // itself; the line reader does both as for any file.
+    fd_ = _fileno(stdin);
+    _setmode(fd_, _O_BINARY);
+#else
+    fd_ = STDIN_FILENO;
+#endif
+}
+
+std::size_t TInputFile::Read(char *buffer, std::size_t size)
 {
 #ifdef _WIN32
     const int n = _read(fd_, buffer, unsigned(std::min<std::size_t>(size, 1u << 30)));

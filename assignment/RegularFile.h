@@ -32,24 +32,41 @@ private:
     TFileError kind_;
 };
 
-// A regular file open for reading, named by a UTF-8 path. Anything else (a
-// FIFO, a socket, a device, a folder) is refused at once, and the open never
-// waits for a writer, so no read can block on what the name points to.
-class TRegularFile {
+// A file open for reading by its descriptor.
+class TInputFile {
 public:
-    explicit TRegularFile(const std::string &fileName);
-    ~TRegularFile();
-    TRegularFile(const TRegularFile &) = delete;
-    TRegularFile &operator=(const TRegularFile &) = delete;
+    TInputFile(const TInputFile &) = delete;
+    TInputFile &operator=(const TInputFile &) = delete;
 
     // Up to size bytes; 0 at the end of the file. Throws EInOutError.
     std::size_t Read(char *buffer, std::size_t size);
+
+protected:
+    TInputFile() = default;
+    ~TInputFile() = default;
+    int fd_ = -1;
+};
+
+// A regular file open for reading, named by a UTF-8 path. Anything else (a
+// FIFO, a socket, a device, a folder) is refused at once, and the open never
+// waits for a writer, so no read can block on what the name points to.
+class TRegularFile : public TInputFile {
+public:
+    explicit TRegularFile(const std::string &fileName);
+    ~TRegularFile();
+
     // The size the system gave when the file was opened.
     std::size_t Size() const { return size_; }
 
 private:
-    int fd_ = -1;
     std::size_t size_ = 0;
+};
+
+// Standard input, byte for byte, whatever it is: a tool reads a pipe or a
+// terminal there as readily as a file. Left open at the end.
+class TStandardInput : public TInputFile {
+public:
+    TStandardInput();
 };
 
 // The whole file, refused with TFileError::TooLarge when it holds more than
