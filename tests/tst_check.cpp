@@ -104,6 +104,8 @@ private slots:
         row("lowest 32-bit value", good("\"X\": 1", "\"X\": -2147483648"), 0, "5 4 -2147483648 2 5 4 9",
             {"start (-2147483648, 2)"});
 
+        row("letter with diacritics outside quotes", "{ŠÍŘKA: 5}", 1, "0 0 0 0 0 0 0", {"sloupci 2", "„Š“", "ASCII"});
+        row("byte that starts no character", "{\"SIRKA\": 5, \x80}", 1, "0 0 0 0 0 0 0", {"sloupci 14", "„\\x80“", "ASCII"});
         row("byte-order mark", "\xEF\xBB\xBF" + Good, 1, "0 0 0 0 0 0 0", {"BOM", "bez BOM"}, {"\\xEF", "řádku"});
 
         // A member spelled with other case or diacritics is named with its
@@ -157,7 +159,11 @@ private slots:
         QTest::newRow("missing") << QStringLiteral("missing.json") << QStringLiteral("neexistuje.");
         QTest::newRow("folder") << QStringLiteral("levels") << QStringLiteral("je to složka");
         QTest::newRow("path through a file") << QStringLiteral("good.json/level.json") << QStringLiteral("cesta k souboru neexistuje");
-        QTest::newRow("name too long") << QString(300, QLatin1Char('x')) << QStringLiteral("neplatné jméno souboru");
+#ifdef Q_OS_WIN
+        QTest::newRow("invalid name") << QStringLiteral("a<b.json") << QStringLiteral("neplatné jméno souboru");
+#else
+        QTest::newRow("invalid name") << QString(300, QLatin1Char('x')) << QStringLiteral("neplatné jméno souboru");
+#endif
         QTest::newRow("first 28 lines too long") << QStringLiteral("long.json") << QStringLiteral("prvních 28 řádků je delších než");
 #ifdef Q_OS_UNIX
         QTest::newRow("FIFO") << QStringLiteral("fifo.json") << QStringLiteral("není obyčejný soubor");

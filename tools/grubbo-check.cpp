@@ -73,10 +73,18 @@ TPlace PlaceOf(const TAssignmentLines &lines, std::size_t offset)
     return last;
 }
 
-std::string Shown(unsigned char c)
+// The character at an offset as the author typed it: a letter such as "Š"
+// whole, a byte that starts no UTF-8 character in hexadecimal.
+std::string Shown(std::string_view text, std::size_t offset)
 {
+    const unsigned char c = static_cast<unsigned char>(text[offset]);
     if (c >= 0x20 && c < 0x7F)
         return std::string(1, char(c));
+    const std::size_t size = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    const std::string_view sequence = text.substr(offset, size);
+    if (size > 0 && sequence.size() == size &&
+        std::all_of(sequence.begin() + 1, sequence.end(), [](char b) { return (static_cast<unsigned char>(b) & 0xC0) == 0x80; }))
+        return std::string(sequence);
     char hex[8];
     std::snprintf(hex, sizeof hex, "\\x%02X", c);
     return hex;
@@ -154,7 +162,11 @@ void ReportFailure(const TAssignmentLines &lines, const std::string &text, const
         std::string what;
         switch (f.syntax) {
         case TJSONError::UnexpectedEnd: what = "text skončil uprostřed hodnoty"; break;
-        case TJSONError::UnexpectedCharacter: what = "nečekaný znak " + Quoted(Shown(static_cast<unsigned char>(text[f.offset]))); break;
+        case TJSONError::UnexpectedCharacter:
+            what = "nečekaný znak " + Quoted(Shown(text, f.offset));
+            if (static_cast<unsigned char>(text[f.offset]) >= 0x80)
+                what += " (mimo uvozovky smí stát jen znaky ASCII)";
+            break;
         case TJSONError::InvalidNumber: what = "neplatné číslo"; break;
         case TJSONError::InvalidEscape: what = "neplatná sekvence za zpětným lomítkem"; break;
         case TJSONError::None: break;
