@@ -84,6 +84,8 @@ private slots:
         row("energy not a number", good("\"9\"", "9.0"), 1, "5 4 1 2 5 4 0", {"„START.E“", "celé číslo"}, {"32 bitů"});
         row("syntax error", "{\n\"SIRKA\": 5,\n  \"VYSKA\" 4}", 1, "0 0 0 0 0 0 0", {"řádku 3, sloupci 11", "„4“"});
         row("past line 28", "{" + QByteArray(27, '\n') + Good.mid(1), 1, "0 0 0 0 0 0 0", {"28"});
+        // CR, then CR LF: two line ends, on standard input as well.
+        row("past line 28 in CR and CR LF", "{" + QByteArray("\r\r\n").repeated(14) + Good.mid(1), 1, "0 0 0 0 0 0 0", {"28"});
         row("unclosed within 28 lines", "{\"SIRKA\": 5,\n", 1, "0 0 0 0 0 0 0", {"řádku 1, sloupci 13", "skončil"});
         row("empty", "", 1, "0 0 0 0 0 0 0", {"žádnou hodnotu"});
         row("too wide", good("\"SIRKA\": 5", "\"SIRKA\": 25"), 0, "25 4 1 2 5 4 9", {"SIRKA 25", "20"});
