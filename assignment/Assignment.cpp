@@ -27,33 +27,37 @@ constexpr std::pair<std::string_view, char> Accented[] = {
 };
 
 // Whether a name is the wanted upper-case one written with other letter case
-// or with diacritics, and which of the two.
+// or with diacritics, and which of the two. Compared letter by letter, as
+// an object may hold a million other names.
 bool SpelledAlike(std::string_view name, std::string_view wanted, TAssignmentFailure &failure)
 {
-    // No letter takes more than two bytes.
-    if (name.size() > 2 * wanted.size())
-        return false;
-    std::string plain;
-    bool diacritics = false;
-    for (std::size_t i = 0; i < name.size();) {
-        if (static_cast<unsigned char>(name[i]) < 0x80) {
-            plain += name[i++];
-            continue;
-        }
-        const auto letter = std::find_if(std::begin(Accented), std::end(Accented),
-                                         [&](const auto &a) { return name.substr(i).starts_with(a.first); });
-        if (letter == std::end(Accented))
+    bool otherCase = false, diacritics = false;
+    std::size_t i = 0;
+    for (const char want : wanted) {
+        if (i == name.size())
             return false;
-        plain += letter->second;
-        i += letter->first.size();
-        diacritics = true;
+        char letter = name[i];
+        std::size_t size = 1;
+        if (static_cast<unsigned char>(letter) >= 0x80) {
+            const auto accented = std::find_if(std::begin(Accented), std::end(Accented),
+                                               [&](const auto &a) { return name.substr(i).starts_with(a.first); });
+            if (accented == std::end(Accented))
+                return false;
+            letter = accented->second;
+            size = accented->first.size();
+            diacritics = true;
+        }
+        if (letter >= 'a' && letter <= 'z') {
+            letter = char(letter - 'a' + 'A');
+            otherCase = true;
+        }
+        if (letter != want)
+            return false;
+        i += size;
     }
-    std::string upper = plain;
-    for (char &c : upper)
-        c = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-    if (upper != wanted || name == wanted)
+    if (i != name.size() || (!otherCase && !diacritics))
         return false;
-    failure.otherCase = plain != wanted;
+    failure.otherCase = otherCase;
     failure.diacritics = diacritics;
     return true;
 }

@@ -120,7 +120,7 @@ std::string FileError(const EInOutError &error)
     case TFileError::SharingViolation: return "soubor právě používá jiný program.";
     case TFileError::TooLarge:
         return "prvních " + std::to_string(AssignmentLineCount) + " řádků je delších než " +
-               SizeText(AssignmentReadLimit) + "; hra takový soubor odmítne jako chybu čtení.";
+               SizeText(AssignmentReadLimit) + "; hra takový soubor odmítne s chybou čtení.";
     case TFileError::ReadError: return "chyba při čtení z disku.";
     case TFileError::Other: break;
     }
@@ -155,7 +155,7 @@ void ReportFailure(const TAssignmentLines &lines, const std::string &text, const
     case TKind::Syntax: {
         if (f.offset == 0 && text.starts_with("\xEF\xBB\xBF")) {
             Say("Chyba: soubor začíná znakem BOM (bajty EF BB BF), který hra nepřečte. "
-                "Uložte ho v kódování UTF-8 bez BOM.");
+                "Uložte soubor v kódování UTF-8 bez BOM.");
             break;
         }
         const TPlace place = PlaceOf(lines, f.offset);
