@@ -419,7 +419,7 @@ private:
         return true;
     }
 
-    // The digits from here on, which the reader passes.
+    // The digits from here on; the reader moves past them.
     std::string_view Digits()
     {
         const std::size_t start = pos_;

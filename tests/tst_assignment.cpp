@@ -2,13 +2,13 @@
 // value readings and the seven lookups.
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <QTemporaryDir>
-#include <QTest>
 
 #include "assignment/Assignment.h"
 #include "assignment/AssignmentText.h"
@@ -21,7 +21,9 @@
 #include <unistd.h>
 #endif
 
-// Every allocation of this test counted, to see what a document holds.
+#ifdef Q_OS_LINUX
+// Every allocation of this test counted, to see what a document holds. (A
+// Windows DLL keeps its own operator new, so there it cannot be counted.)
 namespace {
 std::atomic<std::size_t> liveBytes{0};
 constexpr std::size_t header = alignof(std::max_align_t);
@@ -50,6 +52,7 @@ void operator delete(void *p, std::size_t) noexcept
 {
     operator delete(p);
 }
+#endif
 
 namespace {
 
@@ -252,6 +255,7 @@ private slots:
         QCOMPARE(ParseJSON("{\"a\":" + std::string(1000000, '[')).error, TJSONError::UnexpectedEnd);
     }
 
+#ifdef Q_OS_LINUX
     void clearGivesTheMemoryBack()
     {
         // A member nested a million levels deep, as the read bound admits.
@@ -268,6 +272,7 @@ private slots:
         QVERIFY(!root.Member("DEEP"));
         QVERIFY(!root.Member("NAME"));
     }
+#endif
 
     void lookups()
     {

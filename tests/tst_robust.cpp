@@ -245,9 +245,8 @@ private slots:
         }
         QCOMPARE(check.exitStatus(), QProcess::NormalExit);
         QCOMPARE(check.exitCode(), 2);
-        const QByteArray said = check.readAllStandardError() + check.readAllStandardOutput();
-        QVERIFY2(!said.contains("SIRKA="), said.constData());
-        QVERIFY(!said.isEmpty());
+        QCOMPARE(check.readAllStandardOutput(), QByteArray());
+        QVERIFY(!check.readAllStandardError().isEmpty());
     }
 
 #ifdef Q_OS_LINUX
