@@ -64,7 +64,8 @@ TAssignmentLines ReadAssignmentLines(TInputFile &input)
         while (!ended) {
             consumed += file.TakePlainRun(line);
             if (consumed > AssignmentReadLimit)
-                throw EInOutError(TFileError::TooLarge, "Disk read error: the first 28 lines are longer than 16 MiB");
+                throw EInOutError(TFileError::TooLarge, "Disk read error: the first 28 lines are longer than " +
+                                                           std::to_string(AssignmentReadLimit >> 20) + " MiB");
             const int c = file.Peek();
             if (c == -1 || c == 0x1A) {
                 ended = true;

@@ -7,9 +7,10 @@
 #include "RegularFile.h"
 
 constexpr int AssignmentLineCount = 28;
-// The 28 lines of a real level are a few hundred bytes; a file that never
-// ends (a device, a 100 MB line) must not hang the game or eat its memory.
-constexpr std::size_t AssignmentReadLimit = 16u << 20;
+// The 28 lines of a real level are a few hundred bytes; 2 MiB still hold a
+// member nested a million levels deep, and the JSON reader takes at most 16
+// bytes for each byte of text, so no file costs more than some 40 MiB.
+constexpr std::size_t AssignmentReadLimit = 2u << 20;
 
 struct TAssignmentLines {
     std::array<std::string, AssignmentLineCount> lines;

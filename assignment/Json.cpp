@@ -1,7 +1,9 @@
 #include "Json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "IntText.h"
@@ -17,8 +19,8 @@ std::optional<TJSONValue> TJSONValue::Member(std::string_view name) const
     if (nodes[index_].kind != TJSONKind::Object)
         return std::nullopt;
     std::optional<TJSONValue> found;
-    for (std::uint32_t i = nodes[index_].first; i != TJSONData::None; i = nodes[i].next) {
-        if (document_->Pool(nodes[i].nameOffset, nodes[i].nameSize) == name)
+    for (std::uint32_t i = nodes[index_].payload; i != TJSONData::None; i = nodes[i].next) {
+        if (document_->Text(nodes[i].name) == name)
             found = TJSONValue(document_, i);
     }
     return found;
@@ -30,8 +32,8 @@ std::vector<std::string_view> TJSONValue::MemberNames() const
     std::vector<std::string_view> names;
     if (nodes[index_].kind != TJSONKind::Object)
         return names;
-    for (std::uint32_t i = nodes[index_].first; i != TJSONData::None; i = nodes[i].next)
-        names.push_back(document_->Pool(nodes[i].nameOffset, nodes[i].nameSize));
+    for (std::uint32_t i = nodes[index_].payload; i != TJSONData::None; i = nodes[i].next)
+        names.push_back(document_->Text(nodes[i].name));
     return names;
 }
 
@@ -67,9 +69,9 @@ std::optional<std::int32_t> TJSONValue::AsInteger(bool *outOfRange) const
     switch (node.kind) {
     case TJSONKind::Integer:
     case TJSONKind::String:
-        return TextToInt(document_->Pool(node.textOffset, node.textSize), outOfRange);
+        return TextToInt(document_->Text(node.payload), outOfRange);
     case TJSONKind::Float: {
-        const double x = node.number;
+        const double x = document_->Number(node);
         if (!(std::fabs(x) <= 2147483648.5))
             return OutOfRange(outOfRange);
         double r = std::floor(x);
@@ -90,10 +92,10 @@ std::optional<std::string> TJSONValue::AsText() const
     const TJSONData::TNode &node = document_->nodes_[index_];
     switch (node.kind) {
     case TJSONKind::Integer:
-    case TJSONKind::String: return std::string(document_->Pool(node.textOffset, node.textSize));
+    case TJSONKind::String: return std::string(document_->Text(node.payload));
     case TJSONKind::Float: {
         char buffer[64];
-        const auto end = std::to_chars(buffer, buffer + sizeof buffer, node.number, std::chars_format::scientific).ptr;
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, document_->Number(node), std::chars_format::scientific).ptr;
         std::string text(buffer, end);
         for (char &c : text)
             c = c == 'e' ? 'E' : c;
@@ -104,18 +106,39 @@ std::optional<std::string> TJSONValue::AsText() const
     }
 }
 
+std::string_view TJSONData::Text(std::uint32_t offset) const
+{
+    std::uint32_t size = 0;
+    std::memcpy(&size, pool_.data() + offset, sizeof size);
+    return {pool_.data() + offset + sizeof size, size};
+}
+
+double TJSONData::Number(const TNode &node) const
+{
+    double number = 0;
+    std::memcpy(&number, pool_.data() + node.payload, sizeof number);
+    return number;
+}
+
 void TJSONData::Clear()
 {
     if (nodes_[0].kind != TJSONKind::Object && nodes_[0].kind != TJSONKind::Array)
         return;
-    nodes_.resize(1);
-    nodes_[0].first = None;
-    pool_.clear();
+    // Fresh containers, as emptying keeps the capacity of a large document.
+    TNode root = nodes_[0];
+    root.payload = None;
+    std::vector<TNode>{root}.swap(nodes_);
+    std::string().swap(pool_);
 }
 
 class TJSONParser {
 public:
-    explicit TJSONParser(std::string_view text) : text_(text), data_(std::make_unique<TJSONData>()) {}
+    explicit TJSONParser(std::string_view text) : text_(text), data_(std::make_unique<TJSONData>())
+    {
+        // Every value takes at least one byte of the text, so the nodes never
+        // move and never take more than 16 bytes a byte.
+        data_->nodes_.reserve(text.size() + 1);
+    }
 
     TJSONParse Run()
     {
@@ -132,13 +155,11 @@ public:
 private:
     using TNode = TJSONData::TNode;
     static constexpr std::uint32_t None = TJSONData::None;
+    // Where the reader is inside the innermost open container. The ones
+    // around it wait after the value that holds it, so only its own state
+    // is kept.
     enum class TState { ObjectStart, ObjectName, ObjectColon, ObjectValue, ObjectAfterValue,
                         ArrayStart, ArrayValue, ArrayAfterValue };
-    struct TFrame {
-        std::uint32_t node;
-        std::uint32_t last = None;
-        TState state;
-    };
 
     bool Fail(TJSONError error)
     {
@@ -164,15 +185,14 @@ private:
         SkipBlanks();
         if (pos_ == text_.size())
             return true; // no value at all: no document, no error
-        std::uint32_t name = None, nameSize = 0;
+        std::uint32_t name = None;
         for (;;) {
             SkipBlanks();
             if (pos_ == text_.size())
                 return Fail(TJSONError::UnexpectedEnd);
-            TFrame *top = stack_.empty() ? nullptr : &stack_.back();
             const char c = text_[pos_];
-            if (top) {
-                switch (top->state) {
+            if (open_ != None) {
+                switch (state_) {
                 case TState::ObjectStart:
                     if (c == '}') {
                         ++pos_;
@@ -182,22 +202,22 @@ private:
                     }
                     [[fallthrough]];
                 case TState::ObjectName:
-                    if (!ParseName(name, nameSize))
+                    if (!ParseName(name))
                         return false;
-                    top->state = TState::ObjectColon;
+                    state_ = TState::ObjectColon;
                     continue;
                 case TState::ObjectColon:
                     if (c != ':')
                         return Fail(TJSONError::UnexpectedCharacter);
                     ++pos_;
-                    top->state = TState::ObjectValue;
+                    state_ = TState::ObjectValue;
                     continue;
                 case TState::ObjectAfterValue:
                 case TState::ArrayAfterValue: {
-                    const bool object = top->state == TState::ObjectAfterValue;
+                    const bool object = state_ == TState::ObjectAfterValue;
                     if (c == ',') {
                         ++pos_;
-                        top->state = object ? TState::ObjectName : TState::ArrayValue;
+                        state_ = object ? TState::ObjectName : TState::ArrayValue;
                         continue;
                     }
                     if (c == (object ? '}' : ']')) {
@@ -222,22 +242,24 @@ private:
             }
             // A value starts here.
             const std::uint32_t node = NewNode();
-            if (top) {
-                if (top->state == TState::ObjectValue) {
-                    data_->nodes_[node].nameOffset = name;
-                    data_->nodes_[node].nameSize = nameSize;
-                }
+            if (open_ != None) {
+                if (state_ == TState::ObjectValue)
+                    data_->nodes_[node].name = name;
                 Attach(node);
             }
             if (c == '{' || c == '[') {
                 ++pos_;
-                data_->nodes_[node].kind = c == '{' ? TJSONKind::Object : TJSONKind::Array;
-                stack_.push_back({node, None, c == '{' ? TState::ObjectStart : TState::ArrayStart});
+                TNode &n = data_->nodes_[node];
+                n.kind = c == '{' ? TJSONKind::Object : TJSONKind::Array;
+                n.next = open_;
+                open_ = node;
+                last_ = None;
+                state_ = c == '{' ? TState::ObjectStart : TState::ArrayStart;
                 continue;
             }
             if (!ParseScalar(node))
                 return false;
-            if (stack_.empty())
+            if (open_ == None)
                 return true;
         }
     }
@@ -251,35 +273,53 @@ private:
     // Links a new value after the last one of the open container.
     void Attach(std::uint32_t node)
     {
-        TFrame &top = stack_.back();
-        if (top.last == None)
-            data_->nodes_[top.node].first = node;
+        if (last_ == None)
+            data_->nodes_[open_].payload = node;
         else
-            data_->nodes_[top.last].next = node;
-        top.last = node;
-        top.state = top.state == TState::ObjectValue ? TState::ObjectAfterValue : TState::ArrayAfterValue;
+            data_->nodes_[last_].next = node;
+        last_ = node;
+        state_ = state_ == TState::ObjectValue ? TState::ObjectAfterValue : TState::ArrayAfterValue;
     }
 
     // Closes the innermost container; false when it was the root.
     bool Close()
     {
-        stack_.pop_back();
-        return !stack_.empty();
+        TNode &closed = data_->nodes_[open_];
+        last_ = open_;
+        open_ = closed.next;
+        closed.next = None;
+        if (open_ == None)
+            return false;
+        state_ = data_->nodes_[open_].kind == TJSONKind::Object ? TState::ObjectAfterValue : TState::ArrayAfterValue;
+        return true;
     }
 
-    bool ParseName(std::uint32_t &offset, std::uint32_t &size)
+    // Starts a text in the pool; FinishText writes its size.
+    std::uint32_t StartText()
+    {
+        const std::uint32_t offset = std::uint32_t(data_->pool_.size());
+        data_->pool_.append(sizeof(std::uint32_t), '\0');
+        return offset;
+    }
+    void FinishText(std::uint32_t offset)
+    {
+        const std::uint32_t size = std::uint32_t(data_->pool_.size() - offset - sizeof size);
+        std::memcpy(data_->pool_.data() + offset, &size, sizeof size);
+    }
+
+    bool ParseName(std::uint32_t &offset)
     {
         const char c = text_[pos_];
         if (c == '"' || c == '\'')
-            return ParseString(offset, size);
+            return ParseString(offset);
         if (!IsNameStart(c))
             return Fail(TJSONError::UnexpectedCharacter);
         const std::size_t start = pos_;
         while (pos_ < text_.size() && IsNameChar(text_[pos_]))
             ++pos_;
-        offset = std::uint32_t(data_->pool_.size());
-        size = std::uint32_t(pos_ - start);
+        offset = StartText();
         data_->pool_.append(text_.substr(start, pos_ - start));
+        FinishText(offset);
         return true;
     }
 
@@ -289,15 +329,10 @@ private:
         const char c = text_[pos_];
         if (c == '"' || c == '\'') {
             n.kind = TJSONKind::String;
-            std::uint32_t offset = 0, size = 0;
-            if (!ParseString(offset, size))
-                return false;
-            data_->nodes_[node].textOffset = offset;
-            data_->nodes_[node].textSize = size;
-            return true;
+            return ParseString(n.payload);
         }
         if (c == '-' || c == '.' || (c >= '0' && c <= '9'))
-            return ParseNumber(node);
+            return ParseNumber(n);
         for (const auto &[word, kind, value] : {std::tuple{"true", TJSONKind::Boolean, true},
                                                 std::tuple{"false", TJSONKind::Boolean, false},
                                                 std::tuple{"null", TJSONKind::Null, false}}) {
@@ -359,11 +394,11 @@ private:
         }
     }
 
-    bool ParseString(std::uint32_t &offset, std::uint32_t &size)
+    bool ParseString(std::uint32_t &offset)
     {
         const char quote = text_[pos_++];
         std::string &out = data_->pool_;
-        offset = std::uint32_t(out.size());
+        offset = StartText();
         for (;;) {
             const std::size_t start = pos_;
             while (pos_ < text_.size() && text_[pos_] != quote && text_[pos_] != '\\')
@@ -404,83 +439,109 @@ private:
             }
             AppendUtf8(code);
         }
-        size = std::uint32_t(out.size() - offset);
+        FinishText(offset);
         return true;
     }
 
-    std::size_t Digits()
+    // The digits from here on; the reader moves past them.
+    std::string_view Digits()
     {
         const std::size_t start = pos_;
         while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9')
             ++pos_;
-        return pos_ - start;
+        return text_.substr(start, pos_ - start);
     }
 
-    bool ParseNumber(std::uint32_t node)
+    bool ParseNumber(TNode &n)
     {
         const bool negative = text_[pos_] == '-';
         if (negative)
             ++pos_;
-        const std::size_t intStart = pos_;
-        const std::size_t intDigits = Digits();
-        std::size_t fracStart = pos_, fracDigits = 0;
-        bool isFloat = false;
-        if (pos_ < text_.size() && text_[pos_] == '.') {
-            isFloat = true;
+        const std::string_view intDigits = Digits();
+        std::string_view fracDigits;
+        const bool point = pos_ < text_.size() && text_[pos_] == '.';
+        if (point) {
             ++pos_;
-            fracStart = pos_;
             fracDigits = Digits();
-        }
-        if (intDigits + fracDigits == 0)
-            return Fail(TJSONError::InvalidNumber);
-        std::string_view exponent;
-        if (pos_ < text_.size() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
-            isFloat = true;
-            const std::size_t start = pos_++;
-            if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-'))
-                ++pos_;
-            if (Digits() == 0)
+            // "1." and "1.e1" are not numbers; ".5" is.
+            if (fracDigits.empty())
                 return Fail(TJSONError::InvalidNumber);
-            exponent = text_.substr(start, pos_ - start);
+        } else if (intDigits.empty()) {
+            return Fail(TJSONError::InvalidNumber);
         }
-        TNode &n = data_->nodes_[node];
-        std::string_view digits = text_.substr(intStart, intDigits);
-        if (!isFloat) {
+        bool exponent = false;
+        std::int64_t power = 0;
+        if (pos_ < text_.size() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
+            exponent = true;
+            ++pos_;
+            bool below = false;
+            if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-'))
+                below = text_[pos_++] == '-';
+            const std::string_view digits = Digits();
+            if (digits.empty())
+                return Fail(TJSONError::InvalidNumber);
+            // Far beyond any double either way; the cap keeps the sum below
+            // from overflowing, whatever the number of digits.
+            constexpr std::int64_t cap = std::int64_t(1) << 40;
+            for (const char d : digits)
+                power = std::min(power * 10 + (d - '0'), cap);
+            if (below)
+                power = -power;
+        }
+        if (!point && !exponent) {
+            std::string_view digits = intDigits;
             while (digits.size() > 1 && digits.front() == '0')
                 digits.remove_prefix(1);
             n.kind = TJSONKind::Integer;
-            n.textOffset = std::uint32_t(data_->pool_.size());
+            n.payload = StartText();
             if (negative && digits != "0")
                 data_->pool_ += '-';
             data_->pool_.append(digits);
-            n.textSize = std::uint32_t(data_->pool_.size() - n.textOffset);
+            FinishText(n.payload);
             return true;
         }
-        std::string normal = negative ? "-" : "";
-        normal.append(intDigits ? digits : "0");
-        normal += '.';
-        normal.append(fracDigits ? text_.substr(fracStart, fracDigits) : "0");
-        normal.append(exponent);
+        n.kind = TJSONKind::Float;
+        n.payload = std::uint32_t(data_->pool_.size());
+        const double value = FloatValue(intDigits, fracDigits, power);
+        const double signedValue = negative ? -value : value;
+        data_->pool_.append(reinterpret_cast<const char *>(&signedValue), sizeof signedValue);
+        return true;
+    }
+
+    // The magnitude of intDigits.fracDigits × 10^power. Its range is judged
+    // from the place of the first significant digit, so 10^395 written as
+    // 400 digits and "e-5" is infinite and 10^-396 written as 400 zeros and
+    // "e+5" is 0.
+    static double FloatValue(std::string_view intDigits, std::string_view fracDigits, std::int64_t power)
+    {
+        std::string significant(intDigits);
+        significant.append(fracDigits);
+        const std::size_t first = significant.find_first_not_of('0');
+        if (first == std::string::npos)
+            return 0.0;
+        // The value is 0.(significant digits) × 10^scale.
+        const std::int64_t scale = std::int64_t(intDigits.size()) - std::int64_t(first) + power;
+        if (scale > 310)
+            return std::numeric_limits<double>::infinity();
+        if (scale < -330)
+            return 0.0;
+        std::string normal = "0." + significant.substr(first) + "e" + std::to_string(scale);
         double value = 0;
         const auto [end, ec] = std::from_chars(normal.data(), normal.data() + normal.size(), value);
-        if (ec == std::errc::result_out_of_range) {
-            // Too large or too small for a double: infinity or zero.
-            const bool tiny = exponent.find('-') != std::string_view::npos ||
-                              (exponent.empty() && digits.find_first_not_of('0') == std::string_view::npos);
-            value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
-            if (negative)
-                value = -value;
-        }
-        n.kind = TJSONKind::Float;
-        n.number = value;
-        return true;
+        if (ec == std::errc::result_out_of_range)
+            return scale > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+        return value;
     }
 
     std::string_view text_;
     std::size_t pos_ = 0;
     TJSONError error_ = TJSONError::None;
     std::unique_ptr<TJSONData> data_;
-    std::vector<TFrame> stack_;
+    // The innermost open container (the others chain through their next),
+    // its last value so far, and where the reader is inside it.
+    std::uint32_t open_ = None;
+    std::uint32_t last_ = None;
+    TState state_ = TState::ObjectStart;
 };
 
 TJSONParse ParseJSON(std::string_view text)

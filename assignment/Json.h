@@ -44,23 +44,26 @@ private:
 class TJSONData {
 public:
     TJSONValue Root() const { return {this, 0}; }
-    // Removes every member or element of the root.
+    // Removes every member or element of the root and gives their memory back.
     void Clear();
 
 private:
     friend class TJSONValue;
     friend class TJSONParser;
     static constexpr std::uint32_t None = UINT32_MAX;
+    // 16 bytes a value: texts and numbers live in the pool, so the reader's
+    // memory is bounded by the text's size.
     struct TNode {
+        std::uint32_t next = None;    // next sibling; while a container is open, the one around it
+        std::uint32_t name = None;    // a member's name in the pool
+        std::uint32_t payload = None; // first member or element; a text or a number in the pool
         TJSONKind kind = TJSONKind::Null;
         bool boolean = false;
-        std::uint32_t first = None; // first member or element
-        std::uint32_t next = None;  // next sibling
-        std::uint32_t nameOffset = 0, nameSize = 0;
-        std::uint32_t textOffset = 0, textSize = 0; // strings, integer digits
-        double number = 0;
     };
-    std::string_view Pool(std::uint32_t offset, std::uint32_t size) const { return {pool_.data() + offset, size}; }
+    static_assert(sizeof(TNode) == 16);
+    // A text in the pool is its size followed by its bytes.
+    std::string_view Text(std::uint32_t offset) const;
+    double Number(const TNode &node) const;
 
     std::vector<TNode> nodes_;
     std::string pool_;

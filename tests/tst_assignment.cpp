@@ -4,11 +4,55 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 
 #include "assignment/Assignment.h"
 #include "assignment/AssignmentText.h"
 #include "assignment/IntText.h"
 #include "assignment/Json.h"
+
+#ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
+
+#ifdef Q_OS_LINUX
+// Every allocation of this test counted, to see what a document holds. (A
+// Windows DLL keeps its own operator new, so there it cannot be counted.)
+namespace {
+std::atomic<std::size_t> liveBytes{0};
+constexpr std::size_t header = alignof(std::max_align_t);
+} // namespace
+
+void *operator new(std::size_t size)
+{
+    void *block = std::malloc(size + header);
+    if (!block)
+        throw std::bad_alloc();
+    *static_cast<std::size_t *>(block) = size;
+    liveBytes += size;
+    return static_cast<char *>(block) + header;
+}
+
+void operator delete(void *p) noexcept
+{
+    if (!p)
+        return;
+    void *block = static_cast<char *>(p) - header;
+    liveBytes -= *static_cast<std::size_t *>(block);
+    std::free(block);
+}
+
+void operator delete(void *p, std::size_t) noexcept
+{
+    operator delete(p);
+}
+#endif
 
 namespace {
 
@@ -93,12 +137,31 @@ private slots:
 #else
         QTest::newRow("missing folder") << QStringLiteral("no-folder/level.json") << QStringLiteral("File not found");
         QTest::newRow("name too long") << QString(300, u'n') << QStringLiteral("Invalid filename");
+        QTest::newRow("symbolic link loop") << QStringLiteral("loop.json") << QStringLiteral("Too many levels of symbolic links");
+        QTest::newRow("socket") << QStringLiteral("socket.json") << QStringLiteral("Not a regular file");
 #endif
     }
     void openErrors()
     {
         QFETCH(QString, name);
         QFETCH(QString, message);
+#ifdef Q_OS_UNIX
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        if (name == QStringLiteral("loop.json"))
+            QVERIFY(symlink(path.constData(), path.constData()) == 0 || errno == EEXIST);
+        if (name == QStringLiteral("socket.json")) {
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            QVERIFY(std::size_t(path.size()) < sizeof address.sun_path);
+            std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+            const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+            QVERIFY(fd >= 0);
+            unlink(path.constData());
+            const bool bound = bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+            close(fd);
+            QVERIFY(bound);
+        }
+#endif
         try {
             ReadAssignmentText(QFile::encodeName(dir.filePath(name)).toStdString());
             QFAIL("no error");
@@ -124,44 +187,53 @@ private slots:
 
     void json_data()
     {
+        using E = TJSONError;
         QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<bool>("accepted");
-        QTest::newRow("standard") << QByteArray("{\"a\": [1, -2.5e3, \"x\", true, false, null, {}]}") << true;
-        QTest::newRow("single quotes") << QByteArray("{'a': 'it\"s'}") << true;
-        QTest::newRow("bare names") << QByteArray("{_a1: 1, B: 2}") << true;
-        QTest::newRow("words in any case") << QByteArray("{\"a\": TRUE, \"b\": False, \"c\": nULL}") << true;
-        QTest::newRow("leading zeros") << QByteArray("{\"a\": 007}") << true;
-        QTest::newRow("leading point") << QByteArray("{\"a\": .5, \"b\": -.5}") << true;
-        QTest::newRow("raw control characters in a string") << QByteArray("{\"a\": \"x\ty\x01\"}") << true;
-        QTest::newRow("UTF-8 in a string") << QByteArray("{\"a\": \"\xC5\xBE\"}") << true;
-        QTest::newRow("escapes") << QByteArray("{\"a\": \"\\\"\\\\\\/\\b\\f\\n\\r\\t\\u00e9\\ud83d\\ude00\"}") << true;
-        QTest::newRow("text after the value") << QByteArray("{\"a\": 1} this is ignored ,]}") << true;
-        QTest::newRow("blanks and tabs") << QByteArray(" \t{ \"a\" \t: 1 } ") << true;
-        QTest::newRow("comment") << QByteArray("{\"a\": 1 /* c */}") << false;
-        QTest::newRow("line comment") << QByteArray("{// c\n\"a\": 1}") << false;
-        QTest::newRow("trailing comma in object") << QByteArray("{\"a\": 1,}") << false;
-        QTest::newRow("trailing comma in array") << QByteArray("{\"a\": [1,]}") << false;
-        QTest::newRow("plus before a number") << QByteArray("{\"a\": +1}") << false;
-        QTest::newRow("unknown escape") << QByteArray("{\"a\": \"\\x41\"}") << false;
-        QTest::newRow("escaped single quote") << QByteArray("{'a': 'it\\'s'}") << false;
-        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{\"a\": 1}") << false;
-        QTest::newRow("high byte in a name") << QByteArray("{\xC5\xBE: 1}") << false;
-        QTest::newRow("unclosed") << QByteArray("{\"a\": 1") << false;
-        QTest::newRow("unclosed string") << QByteArray("{\"a\": \"1}") << false;
-        QTest::newRow("missing colon") << QByteArray("{\"a\" 1}") << false;
-        QTest::newRow("number as name") << QByteArray("{1: 2}") << false;
-        QTest::newRow("sign alone") << QByteArray("{\"a\": -}") << false;
-        QTest::newRow("exponent without digits") << QByteArray("{\"a\": 1e}") << false;
-        QTest::newRow("unfinished word") << QByteArray("{\"a\": tru}") << false;
-        QTest::newRow("NUL bytes") << QByteArray(8, '\0') << false;
+        QTest::addColumn<TJSONError>("error");
+        QTest::newRow("standard") << QByteArray("{\"a\": [1, -2.5e3, \"x\", true, false, null, {}]}") << E::None;
+        QTest::newRow("single quotes") << QByteArray("{'a': 'it\"s'}") << E::None;
+        QTest::newRow("bare names") << QByteArray("{_a1: 1, B: 2}") << E::None;
+        QTest::newRow("words in any case") << QByteArray("{\"a\": TRUE, \"b\": False, \"c\": nULL}") << E::None;
+        QTest::newRow("leading zeros") << QByteArray("{\"a\": 007}") << E::None;
+        QTest::newRow("leading point") << QByteArray("{\"a\": .5, \"b\": -.5}") << E::None;
+        QTest::newRow("exponents after a fraction") << QByteArray("{\"a\": .5e1, \"b\": 0.5e1, \"c\": -.5E-1}") << E::None;
+        QTest::newRow("raw control characters in a string") << QByteArray("{\"a\": \"x\ty\x01\"}") << E::None;
+        QTest::newRow("UTF-8 in a string") << QByteArray("{\"a\": \"\xC5\xBE\"}") << E::None;
+        QTest::newRow("escapes") << QByteArray("{\"a\": \"\\\"\\\\\\/\\b\\f\\n\\r\\t\\u00e9\\ud83d\\ude00\"}") << E::None;
+        QTest::newRow("text after the value") << QByteArray("{\"a\": 1} this is ignored ,]}") << E::None;
+        QTest::newRow("blanks and tabs") << QByteArray(" \t{ \"a\" \t: 1 } ") << E::None;
+        QTest::newRow("comment") << QByteArray("{\"a\": 1 /* c */}") << E::UnexpectedCharacter;
+        QTest::newRow("line comment") << QByteArray("{// c\n\"a\": 1}") << E::UnexpectedCharacter;
+        QTest::newRow("trailing comma in object") << QByteArray("{\"a\": 1,}") << E::UnexpectedCharacter;
+        QTest::newRow("trailing comma in array") << QByteArray("{\"a\": [1,]}") << E::UnexpectedCharacter;
+        QTest::newRow("plus before a number") << QByteArray("{\"a\": +1}") << E::UnexpectedCharacter;
+        QTest::newRow("unknown escape") << QByteArray("{\"a\": \"\\x41\"}") << E::InvalidEscape;
+        QTest::newRow("escaped single quote") << QByteArray("{'a': 'it\\'s'}") << E::InvalidEscape;
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{\"a\": 1}") << E::UnexpectedCharacter;
+        QTest::newRow("high byte in a name") << QByteArray("{\xC5\xBE: 1}") << E::UnexpectedCharacter;
+        QTest::newRow("unclosed") << QByteArray("{\"a\": 1") << E::UnexpectedEnd;
+        QTest::newRow("unclosed string") << QByteArray("{\"a\": \"1}") << E::UnexpectedEnd;
+        QTest::newRow("missing colon") << QByteArray("{\"a\" 1}") << E::UnexpectedCharacter;
+        QTest::newRow("number as name") << QByteArray("{1: 2}") << E::UnexpectedCharacter;
+        QTest::newRow("sign alone") << QByteArray("{\"a\": -}") << E::InvalidNumber;
+        QTest::newRow("exponent without digits") << QByteArray("{\"a\": 1e}") << E::InvalidNumber;
+        QTest::newRow("ends in its point") << QByteArray("{\"a\": 1.}") << E::InvalidNumber;
+        QTest::newRow("zero ends in its point") << QByteArray("{\"a\": 0.}") << E::InvalidNumber;
+        QTest::newRow("negative ends in its point") << QByteArray("{\"a\": [-1.]}") << E::InvalidNumber;
+        QTest::newRow("point alone") << QByteArray("{\"a\": -.}") << E::InvalidNumber;
+        QTest::newRow("point before the exponent") << QByteArray("{\"a\": 1.e1}") << E::InvalidNumber;
+        QTest::newRow("point at the end of the text") << QByteArray("{\"a\": 1.") << E::UnexpectedEnd;
+        QTest::newRow("in a member nobody looks up") << QByteArray("{\"NAZEV\": 2., \"SIRKA\": 10}") << E::InvalidNumber;
+        QTest::newRow("unfinished word") << QByteArray("{\"a\": tru}") << E::UnexpectedCharacter;
+        QTest::newRow("NUL bytes") << QByteArray(8, '\0') << E::UnexpectedCharacter;
     }
     void json()
     {
         QFETCH(QByteArray, text);
-        QFETCH(bool, accepted);
+        QFETCH(TJSONError, error);
         const TJSONParse parse = ParseJSON(text.toStdString());
-        QCOMPARE(parse.error == TJSONError::None, accepted);
-        QCOMPARE(parse.document != nullptr, accepted);
+        QCOMPARE(parse.error, error);
+        QCOMPARE(parse.document != nullptr, error == TJSONError::None);
     }
 
     void noValueIsNoDocumentAndNoError()
@@ -182,6 +254,25 @@ private slots:
         parse.document.reset();
         QCOMPARE(ParseJSON("{\"a\":" + std::string(1000000, '[')).error, TJSONError::UnexpectedEnd);
     }
+
+#ifdef Q_OS_LINUX
+    void clearGivesTheMemoryBack()
+    {
+        // A member nested a million levels deep, as the read bound admits.
+        const std::string text = "{\"DEEP\": " + std::string(1000000, '[') + std::string(1000000, ']') +
+                                 ", \"NAME\": \"" + std::string(100000, 'x') + "\"}";
+        const std::size_t before = liveBytes;
+        TJSONParse parse = ParseJSON(text);
+        QVERIFY(parse.document);
+        QVERIFY(liveBytes - before > 16000000);
+        parse.document->Clear();
+        QVERIFY2(liveBytes - before < 1024, qPrintable(QString::number(liveBytes - before)));
+        const TJSONValue root = parse.document->Root();
+        QCOMPARE(root.Kind(), TJSONKind::Object);
+        QVERIFY(!root.Member("DEEP"));
+        QVERIFY(!root.Member("NAME"));
+    }
+#endif
 
     void lookups()
     {
@@ -207,6 +298,18 @@ private slots:
         QTest::newRow("-3.5 to even") << QByteArray("-3.5") << -4;
         QTest::newRow("exponent") << QByteArray("1e1") << 10;
         QTest::newRow("tiny") << QByteArray("1e-400") << 0;
+        QTest::newRow("leading point, exponent") << QByteArray(".5e1") << 5;
+        QTest::newRow("fraction, exponent") << QByteArray("0.5e1") << 5;
+        QTest::newRow("leading zeros") << QByteArray("00012") << 12;
+        // The range is judged from the digits and the exponent together.
+        QTest::newRow("10^395 in 401 digits") << "1" + QByteArray(400, '0') + ".0e-5" << -999;
+        QTest::newRow("-10^395 in 401 digits") << "-1" + QByteArray(400, '0') + ".0e-5" << -999;
+        QTest::newRow("10^-396 after 400 zeros") << "0." + QByteArray(400, '0') + "1e+5" << 0;
+        QTest::newRow("401 digits cancelled by the exponent") << "1" + QByteArray(400, '0') + ".0e-400" << 1;
+        QTest::newRow("400 zeros cancelled by the exponent") << "0." + QByteArray(400, '0') + "7e401" << 7;
+        QTest::newRow("exponent of 1000 digits") << "1e" + QByteArray(999, '0') + "1" << 10;
+        QTest::newRow("exponent beyond 64 bits") << QByteArray("1e99999999999999999999999") << -999;
+        QTest::newRow("negative exponent beyond 64 bits") << QByteArray("1e-99999999999999999999999") << 0;
         QTest::newRow("string") << QByteArray("\"10\"") << 10;
         QTest::newRow("string after blank") << QByteArray("\" 10\"") << 10;
         QTest::newRow("string after tabs") << QByteArray("\"\t\t10\"") << 10;
