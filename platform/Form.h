@@ -1,8 +1,14 @@
 #pragma once
 
+#include <QMargins>
 #include <QWidget>
 
 class QAbstractButton;
+
+// Where a frame of this size, designed at `frame`'s top left, goes so that
+// it lies within `available`: up and left just as far as needed, never
+// above or left of it.
+QPoint PositionOnScreen(const QRect &frame, const QRect &available);
 
 // A main window as level games know it: with key preview on, every typed
 // character reaches KeyPress before the focused control, and Esc clicks the
@@ -23,8 +29,18 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
+
+public:
+    void setVisible(bool visible) override;
 
 private:
+    // Keeps the whole frame on the screen; the frame's size is known only
+    // once the window manager has framed the window.
+    void KeepOnScreen();
+    QMargins placedMargins_;
+    bool placed_ = false;
+
     bool keyPreview_ = false;
     // An Esc clicks on its release only if it went down in this window, so
     // an Esc that closed a box or the dialog does not click.
