@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -156,6 +157,55 @@ private slots:
         QCOMPARE(seen.buttons, QStringList{"OK"});
         QCOMPARE(seen.defaultButton, QStringLiteral("OK"));
         QCOMPARE(seen.icon, QMessageBox::NoIcon);
+    }
+
+    void boxesShowTheirTitleAndText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("report");
+        QTest::newRow("game over.") << QStringLiteral("game over.") << false;
+        QTest::newRow("no file") << QStringLiteral("Zvolte správný prosím soubor se zadáním") << false;
+        QTest::newRow("error report") << QStringLiteral("Unable to open file \"plocha.png\"") << true;
+        // Wrapped, as Qt wraps a long text, not as wide as its one line.
+        QTest::newRow("long path") << QStringLiteral("Unable to open file \"%1\"").arg(QStringLiteral("/home/player/my levels with long names").repeated(10)) << true;
+    }
+    void boxesShowTheirTitleAndText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, report);
+        TGame game;
+        QRect box, shown, frame;
+        QFont font;
+        TOnModal<QMessageBox> answer([&](QMessageBox *seen) {
+            auto *label = seen->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+            box = seen->rect();
+            frame = seen->frameGeometry();
+            font = label->font();
+            // Where the text's lines stand in the box.
+            const QRect lines = label->fontMetrics().boundingRect(label->contentsRect(), int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0), label->text());
+            shown = QRect(label->mapTo(seen, lines.topLeft()), lines.size());
+            QTest::keyClick(seen->windowHandle(), Qt::Key_Escape);
+        });
+        if (report)
+            ShowErrorReport(game.form.get(), text);
+        else
+            ShowMessage(game.form.get(), text);
+        QCOMPARE(answer.count, 1);
+        // The title as a title bar draws it, beside its icon and three buttons.
+        QFont bold = font;
+        bold.setBold(true);
+        QVERIFY(box.width() >= QFontMetrics(bold).horizontalAdvance(ApplicationTitle()) + 100);
+        QVERIFY2(box.contains(shown), qPrintable(QStringLiteral("%1 %2 %3 %4 in %5").arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height()).arg(box.width())));
+        const int line = QFontMetrics(font).horizontalAdvance(text);
+        if (line < 600)
+            QVERIFY(shown.width() >= line);
+        else
+            QVERIFY(box.width() < 700);
+        if (!report)
+            QVERIFY2(qAbs(shown.center().x() - box.center().x()) <= 1, qPrintable(QStringLiteral("%1 in %2").arg(shown.center().x()).arg(box.center().x())));
+        // Over the middle of the window.
+        const QPoint middle = game.form->frameGeometry().center();
+        QVERIFY2((frame.center() - middle).manhattanLength() <= 4, qPrintable(QStringLiteral("%1,%2 / %3,%4").arg(frame.center().x()).arg(frame.center().y()).arg(middle.x()).arg(middle.y())));
     }
 
     void errorReport_data()
