@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTreeView>
 
 #include "TestSupport.h"
 #include "platform/Application.h"
@@ -297,6 +299,51 @@ private slots:
         QCOMPARE(dialog.FileName, QDir::toNativeSeparators(game.Path(QStringLiteral("no-folder/new-level"))));
         QCOMPARE(user.count, 3);
         QCOMPARE(QDir::currentPath(), start);
+    }
+
+    void dialogShowsItsColumnsWholeAndKeepsItsSize()
+    {
+        TGame game;
+        game.Level(QStringLiteral("levels/a longer level name.json"), TGame::LevelJson(3, 2, 1, 1, 3, 2, 5));
+        game.Level(QStringLiteral("maly.json"), TGame::LevelJson(3, 2, 1, 1, 3, 2, 5));
+        QStringList cut;
+        QSize opened, given(1000, 560);
+        int rows = 0, nameColumn = 0;
+        {
+            TOnModal<QFileDialog> user([&](QFileDialog *d) {
+                auto *view = d->findChild<QTreeView *>(QStringLiteral("treeView"));
+                QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 3);
+                opened = d->size();
+                rows = view->model()->rowCount(view->rootIndex());
+                for (int row = 0; row < rows; ++row) {
+                    for (int column = 0; column < 4; ++column) {
+                        const QModelIndex index = view->model()->index(row, column, view->rootIndex());
+                        const QString text = index.data().toString();
+                        const int icon = column == 0 ? view->iconSize().width() : 0;
+                        const QRect cell = view->visualRect(index);
+                        if (cell.width() < view->fontMetrics().horizontalAdvance(text) + icon || cell.right() >= view->viewport()->width())
+                            cut << text;
+                    }
+                }
+                // The player makes it larger and a column narrower.
+                d->resize(given);
+                view->header()->resizeSection(0, 150);
+                d->reject();
+            });
+            QVERIFY(!game.form->OpenDialog1.Execute());
+        }
+        QCOMPARE(rows, 3);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u',')));
+        // Still small beside a laptop's screen.
+        QVERIFY(opened.width() <= 1000);
+        TOnModal<QFileDialog> again([&](QFileDialog *d) {
+            opened = d->size();
+            nameColumn = d->findChild<QTreeView *>(QStringLiteral("treeView"))->header()->sectionSize(0);
+            d->reject();
+        });
+        QVERIFY(!game.form->OpenDialog1.Execute());
+        QCOMPARE(opened, given);
+        QCOMPARE(nameColumn, 150);
     }
 
     void escapeThatCancelledTheDialogDoesNotReopenIt()
