@@ -1,5 +1,6 @@
 #include "OpenDialog.h"
 
+#include <QAbstractFileIconProvider>
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QDateTime>
@@ -13,6 +14,7 @@
 #include <QMimeDatabase>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStandardItemModel>
 #include <QTreeView>
 #include <algorithm>
 
@@ -47,25 +49,36 @@ void FitColumns(QFileDialog &dialog)
     if (!view || !splitter || !sidebar)
         return;
     const QLocale locale = QLocale::system();
+    // The widest dates: two-digit days and hours, in every month, as a
+    // short format may name it.
     QStringList dates;
     for (int month = 1; month <= 12; ++month)
-        dates << locale.toString(QDateTime(QDate(2028, month, 28), QTime(20, 48, 28)), QLocale::ShortFormat);
+        dates << locale.toString(QDateTime(QDate(2028, month, 28), QTime(22, 48, 28)), QLocale::ShortFormat);
     const QStringList texts[] = {
         {QStringLiteral("an ordinary level name, 32 long.json")},
         {locale.formattedDataSize(1023), locale.formattedDataSize(1023 * 1024)},
         {QMimeDatabase().mimeTypeForName(QStringLiteral("application/json")).comment(), QStringLiteral("Folder")},
         dates,
     };
-    const QFontMetrics metrics(view->font());
-    // The item's margins, as the view draws them; the names have an icon.
-    const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
-    const int icon = view->iconSize().width() > 0 ? view->iconSize().width() : view->style()->pixelMetric(QStyle::PM_SmallIconSize);
+    // Measured by the view's own delegate, so that the style's margins and
+    // the names' icons count.
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.font = view->font();
+    const int icon = view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+    option.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(icon, icon);
+    QStandardItemModel samples;
     QHeaderView *header = view->header();
     int columns = 0;
     for (int column = 0; column < 4; ++column) {
         int width = header->sectionSizeHint(column);
-        for (const QString &text : texts[column])
-            width = std::max(width, metrics.horizontalAdvance(text) + margins + (column == 0 ? icon + margins : 0));
+        for (const QString &text : texts[column]) {
+            auto *item = new QStandardItem(text);
+            if (column == 0)
+                item->setIcon(dialog.iconProvider()->icon(QAbstractFileIconProvider::File));
+            samples.appendRow(item);
+            width = std::max(width, view->itemDelegate()->sizeHint(option, item->index()).width());
+        }
         header->resizeSection(column, width);
         columns += width;
     }
