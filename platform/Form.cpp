@@ -7,11 +7,15 @@
 #include <QWindow>
 #include <algorithm>
 
+namespace {
+// Where the frame goes to lie within `available`: up and left just as far
+// as needed, never above or left of it.
 QPoint PositionOnScreen(const QRect &frame, const QRect &available)
 {
     return {std::max(available.left(), std::min(frame.left(), available.right() + 1 - frame.width())),
             std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - frame.height()))};
 }
+} // namespace
 
 TForm::TForm(QWidget *parent) : QWidget(parent)
 {

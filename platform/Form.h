@@ -5,14 +5,9 @@
 
 class QAbstractButton;
 
-// Where a frame of this size, designed at `frame`'s top left, goes so that
-// it lies within `available`: up and left just as far as needed, never
-// above or left of it.
-QPoint PositionOnScreen(const QRect &frame, const QRect &available);
-
 // A main window as level games know it: with key preview on, every typed
 // character reaches KeyPress before the focused control, and Esc clicks the
-// cancel button.
+// cancel button. Its whole frame is kept on the screen.
 class TForm : public QWidget {
     Q_OBJECT
 public:
@@ -23,6 +18,8 @@ public:
     void SetKeyPreview(bool on) { keyPreview_ = on; }
     void SetCancelButton(QAbstractButton *button) { cancelButton_ = button; }
 
+    void setVisible(bool visible) override;
+
 signals:
     // One typed character, as the keyboard layout produced it.
     void KeyPress(QObject *sender, QChar key);
@@ -30,9 +27,6 @@ signals:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool event(QEvent *event) override;
-
-public:
-    void setVisible(bool visible) override;
 
 private:
     // Keeps the whole frame on the screen; the frame's size is known only
