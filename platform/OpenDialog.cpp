@@ -38,6 +38,7 @@ QStringList NameFilters(const QString &filter)
     }
     return filters;
 }
+
 // Qt sizes the list's columns for short names and American dates and types;
 // give each the width its texts take on this system, and the dialog the
 // width that shows them all.
