@@ -3,6 +3,18 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+void PrepareApplication()
+{
+#ifdef Q_OS_WIN
+    // The manifest declares the program not DPI-aware, so the system
+    // stretches the window; Qt would declare it aware on its own, and the
+    // system would no longer stretch it.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "windows:dpiawareness=0");
+#endif
+}
+
 QString ApplicationTitle()
 {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "Application.h"
+#include "MessageBox.h"
 
 void ShowErrorReport(QWidget *owner, const QString &message)
 {
@@ -15,7 +16,7 @@ void ShowErrorReport(QWidget *owner, const QString &message)
     QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok | QMessageBox::Abort, owner);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
-    if (box.exec() == QMessageBox::Abort) {
+    if (ExecuteBox(box) == QMessageBox::Abort) {
         std::fflush(nullptr);
         std::_Exit(0);
     }

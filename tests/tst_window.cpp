@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTreeView>
 
 #include "TestSupport.h"
 #include "platform/Application.h"
@@ -158,6 +161,55 @@ private slots:
         QCOMPARE(seen.icon, QMessageBox::NoIcon);
     }
 
+    void boxesShowTheirTitleAndText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("report");
+        QTest::newRow("game over.") << QStringLiteral("game over.") << false;
+        QTest::newRow("no file") << QStringLiteral("Zvolte správný prosím soubor se zadáním") << false;
+        QTest::newRow("error report") << QStringLiteral("Unable to open file \"plocha.png\"") << true;
+        // Wrapped, as Qt wraps a long text, not as wide as its one line.
+        QTest::newRow("long path") << QStringLiteral("Unable to open file \"%1\"").arg(QStringLiteral("/home/player/my levels with long names").repeated(10)) << true;
+    }
+    void boxesShowTheirTitleAndText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, report);
+        TGame game;
+        QRect box, shown, frame;
+        QFont font;
+        TOnModal<QMessageBox> answer([&](QMessageBox *seen) {
+            auto *label = seen->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+            box = seen->rect();
+            frame = seen->frameGeometry();
+            font = label->font();
+            // Where the text's lines stand in the box.
+            const QRect lines = label->fontMetrics().boundingRect(label->contentsRect(), int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0), label->text());
+            shown = QRect(label->mapTo(seen, lines.topLeft()), lines.size());
+            QTest::keyClick(seen->windowHandle(), Qt::Key_Escape);
+        });
+        if (report)
+            ShowErrorReport(game.form.get(), text);
+        else
+            ShowMessage(game.form.get(), text);
+        QCOMPARE(answer.count, 1);
+        // The title as a title bar draws it, beside its icon and three buttons.
+        QFont bold = font;
+        bold.setBold(true);
+        QVERIFY(box.width() >= QFontMetrics(bold).horizontalAdvance(ApplicationTitle()) + 100);
+        QVERIFY2(box.contains(shown), qPrintable(QStringLiteral("%1 %2 %3 %4 in %5").arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height()).arg(box.width())));
+        const int line = QFontMetrics(font).horizontalAdvance(text);
+        if (line < 600)
+            QVERIFY(shown.width() >= line);
+        else
+            QVERIFY(box.width() < 700);
+        if (!report)
+            QVERIFY2(qAbs(shown.center().x() - box.center().x()) <= 1, qPrintable(QStringLiteral("%1 in %2").arg(shown.center().x()).arg(box.center().x())));
+        // Over the middle of the window.
+        const QPoint middle = game.form->frameGeometry().center();
+        QVERIFY2((frame.center() - middle).manhattanLength() <= 4, qPrintable(QStringLiteral("%1,%2 / %3,%4").arg(frame.center().x()).arg(frame.center().y()).arg(middle.x()).arg(middle.y())));
+    }
+
     void errorReport_data()
     {
         QTest::addColumn<QString>("message");
@@ -247,6 +299,51 @@ private slots:
         QCOMPARE(dialog.FileName, QDir::toNativeSeparators(game.Path(QStringLiteral("no-folder/new-level"))));
         QCOMPARE(user.count, 3);
         QCOMPARE(QDir::currentPath(), start);
+    }
+
+    void dialogShowsItsColumnsWholeAndKeepsItsSize()
+    {
+        TGame game;
+        game.Level(QStringLiteral("levels/a longer level name.json"), TGame::LevelJson(3, 2, 1, 1, 3, 2, 5));
+        game.Level(QStringLiteral("maly.json"), TGame::LevelJson(3, 2, 1, 1, 3, 2, 5));
+        QStringList cut;
+        QSize opened, given(1000, 560);
+        int rows = 0, nameColumn = 0;
+        {
+            TOnModal<QFileDialog> user([&](QFileDialog *d) {
+                auto *view = d->findChild<QTreeView *>(QStringLiteral("treeView"));
+                QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 3);
+                opened = d->size();
+                rows = view->model()->rowCount(view->rootIndex());
+                for (int row = 0; row < rows; ++row) {
+                    for (int column = 0; column < 4; ++column) {
+                        const QModelIndex index = view->model()->index(row, column, view->rootIndex());
+                        const QString text = index.data().toString();
+                        const int icon = column == 0 ? view->iconSize().width() : 0;
+                        const QRect cell = view->visualRect(index);
+                        if (cell.width() < view->fontMetrics().horizontalAdvance(text) + icon || cell.right() >= view->viewport()->width())
+                            cut << text;
+                    }
+                }
+                // The player makes it larger and a column narrower.
+                d->resize(given);
+                view->header()->resizeSection(0, 150);
+                d->reject();
+            });
+            QVERIFY(!game.form->OpenDialog1.Execute());
+        }
+        QCOMPARE(rows, 3);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u',')));
+        // Still small beside a laptop's screen.
+        QVERIFY(opened.width() <= 1000);
+        TOnModal<QFileDialog> again([&](QFileDialog *d) {
+            opened = d->size();
+            nameColumn = d->findChild<QTreeView *>(QStringLiteral("treeView"))->header()->sectionSize(0);
+            d->reject();
+        });
+        QVERIFY(!game.form->OpenDialog1.Execute());
+        QCOMPARE(opened, given);
+        QCOMPARE(nameColumn, 150);
     }
 
     void escapeThatCancelledTheDialogDoesNotReopenIt()
