@@ -14,6 +14,13 @@ std::int32_t BoardHeight = 0;
 std::int32_t LoadCount = 0;
 std::unique_ptr<TJSONData> LastDocument;
 
+namespace {
+// The cells of the current board, on one widget of their own: filled while
+// hidden and shown once, so the window repaints the board once rather than
+// cell by cell, and freed whole by the next load.
+QWidget *Board = nullptr;
+} // namespace
+
 QString EnergyCaption(std::int32_t energy)
 {
     return QStringLiteral("Tvoje energie: ") + QString::number(energy);
@@ -36,12 +43,15 @@ void HideBoard()
             if (CellUsed[x][y] != 1)
                 continue;
             CellUsed[x][y] = 0;
-            Cells[x][y]->hide();
-            // A thousand loads must not keep four hundred thousand controls.
-            delete Cells[x][y];
             Cells[x][y] = nullptr;
         }
     }
+    if (!Board)
+        return;
+    Board->hide();
+    // A thousand loads must not keep four hundred thousand controls.
+    delete Board;
+    Board = nullptr;
 }
 
 void SetBoardSize(const TAssignment &assignment)
@@ -52,9 +62,20 @@ void SetBoardSize(const TAssignment &assignment)
 
 void BuildBoard(QWidget *owner, const TAssignment &assignment)
 {
+    // The board's widget spans the window from its corner to the last cell,
+    // so a cell's place on it is its place on the window; the button and the
+    // label stay above it.
+    Board = new QWidget(owner);
+    Board->setGeometry(0, 0, CellLeft(std::max(BoardWidth, 0)) + CellSize, CellTop(std::max(BoardHeight, 0)) + CellSize);
+    Board->lower();
+    // Shown however the filling ends: the cells built before a picture
+    // failed stay on the window while the error is reported.
+    const struct TShowBoard {
+        ~TShowBoard() { Board->show(); }
+    } showBoard;
     for (int x = 1; x <= BoardWidth; ++x) {
         for (int y = 1; y <= BoardHeight; ++y) {
-            auto *cell = new TImage(owner);
+            auto *cell = new TImage(Board);
             Cells[x][y] = cell;
             cell->setGeometry(CellLeft(x), CellTop(y), CellSize, CellSize);
             cell->show();
@@ -75,6 +96,7 @@ void BuildBoard(QWidget *owner, const TAssignment &assignment)
 void ResetGameState()
 {
     std::fill(&Cells[0][0], &Cells[0][0] + std::size(Cells) * std::size(Cells[0]), nullptr);
+    Board = nullptr;
     std::fill(&CellUsed[0][0], &CellUsed[0][0] + sizeof CellUsed, 0);
     PlayerX = PlayerY = Energy = BoardWidth = BoardHeight = LoadCount = 0;
     LastDocument.reset();
