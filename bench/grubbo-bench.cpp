@@ -4,6 +4,7 @@
 // platform in the shipped data folder.
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -13,11 +14,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
-#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <map>
+#include <functional>
 #include <memory>
 #include <png.h>
 #include <spawn.h>
@@ -160,57 +160,60 @@ void LoadBare(TBareWindow &window)
     PaintPending();
 }
 
-// Each begins after one load of its own: the first board of a new window
-// (on the floor's, at least) is painted only in a later pass.
-void Load(benchmark::State &state, int size)
+// Microseconds a call of `act` takes, over `calls` calls.
+template <typename TAct>
+double Time(int calls, TAct &&act)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < calls; ++i)
+        act(i);
+    return double(timer.nsecsElapsed()) / 1000.0 / calls;
+}
+
+// Each trial is a window of its own that loads once before it is timed:
+// the first board of a new window (the floor's, at least) is painted only
+// in a later pass.
+double Load(int size)
 {
     TForm1 form;
     ShowActive(form);
     PickLevel(size);
     LoadGame(form);
-    for (auto _ : state)
-        LoadGame(form);
+    return Time(30, [&](int) { LoadGame(form); });
 }
 
-void LoadFloor(benchmark::State &state)
+double LoadFloor()
 {
     TBareWindow window;
     ShowActive(window);
     LoadBare(window);
-    for (auto _ : state)
-        LoadBare(window);
+    return Time(30, [&](int) { LoadBare(window); });
 }
 
-// Typed at the focused button through the window, as the keyboard does.
-void Type(QWidget &window, bool right)
+// Typed at the focused button through the window, as the keyboard does,
+// right and left in turn.
+void Type(QWidget &window, int i)
 {
-    QTest::keyClick(window.windowHandle(), right ? 'd' : 'a');
+    QTest::keyClick(window.windowHandle(), i % 2 ? 'a' : 'd');
     PaintPending();
 }
 
-void Step(benchmark::State &state)
+double Step()
 {
     TForm1 form;
     ShowActive(form);
     PickLevel(20);
     LoadGame(form);
-    bool right = true;
-    for (auto _ : state) {
-        Type(form, right);
-        right = !right;
-    }
+    return Time(400, [&](int i) { Type(form, i); });
 }
 
-void StepFloor(benchmark::State &state)
+double StepFloor()
 {
     TBareWindow window;
     ShowActive(window);
     LoadBare(window);
-    bool right = true;
-    for (auto _ : state) {
-        Type(window, right);
-        right = !right;
-    }
+    return Time(400, [&](int i) { Type(window, i); });
 }
 
 // Paint events the cells of one load receive, to show that a load's time
@@ -313,19 +316,28 @@ double Median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// Keeps the median of every benchmark's repetitions, in microseconds.
-class TMedians : public benchmark::ConsoleReporter {
-public:
-    TMedians() : ConsoleReporter(OO_Tabular) {}
-    std::map<std::string, double> median;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (run.aggregate_name == "median")
-                median[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
+// Runs every trial once a round, `rounds` times, starting each round with
+// the next trial, so that a slower stretch of the machine weighs on all
+// alike; gives each trial's times, round by round.
+std::vector<std::vector<double>> Rounds(const std::vector<std::function<double()>> &trials, int rounds)
+{
+    std::vector<std::vector<double>> times(trials.size());
+    for (int round = 0; round < rounds; ++round)
+        for (std::size_t k = 0; k < trials.size(); ++k) {
+            const std::size_t t = (k + std::size_t(round)) % trials.size();
+            times[t].push_back(trials[t]());
+        }
+    return times;
+}
+
+// The median of the rounds' ratios of a over b.
+double RatioMedian(const std::vector<double> &a, const std::vector<double> &b, double scale = 1)
+{
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        ratios.push_back(a[i] / b[i] * scale);
+    return Median(ratios);
+}
 
 } // namespace
 
@@ -376,34 +388,16 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "warning: a start-up painted nothing\n");
 
     CheckPainted();
-    std::vector<benchmark::internal::Benchmark *> loads;
-    for (const int size : {1, 5, 10, 20})
-        loads.push_back(benchmark::RegisterBenchmark(("load" + std::to_string(size)).c_str(), Load, size));
-    loads.push_back(benchmark::RegisterBenchmark("load20_floor", LoadFloor));
-    for (auto *b : loads)
-        b->Unit(benchmark::kMicrosecond)->Iterations(30)->Repetitions(15)->ReportAggregatesOnly();
-    for (auto *b : {benchmark::RegisterBenchmark("step", Step), benchmark::RegisterBenchmark("step_floor", StepFloor)})
-        b->Unit(benchmark::kMicrosecond)->Iterations(400)->Repetitions(15)->ReportAggregatesOnly();
-    // Repetitions of the game and of its floor take turns, as above.
-    std::vector<char *> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    char plain[] = "--benchmark_color=false";
-    args.insert(args.begin() + 1, {interleave, plain});
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    TMedians medians;
-    benchmark::RunSpecifiedBenchmarks(&medians);
+    const std::vector<std::vector<double>> load = Rounds(
+        {[] { return Load(20); }, LoadFloor, [] { return Load(1); }, [] { return Load(5); }, [] { return Load(10); }}, 25);
+    const std::vector<std::vector<double>> step = Rounds({Step, StepFloor}, 25);
 
-    auto &m = medians.median;
-    auto line = [&](const char *name, double us, double floor) {
-        std::printf("%s_us=%.0f floor_us=%.0f ratio=%.2f\n", name, us, floor, floor > 0 ? us / floor : 0.0);
-    };
-    line("load20", m["load20"], m["load20_floor"]);
+    std::printf("load20_us=%.0f floor_us=%.0f ratio=%.2f\n", Median(load[0]), Median(load[1]), RatioMedian(load[0], load[1]));
     // The cost of one cell of a 20 x 20 board over one of a 5 x 5 board.
-    std::printf("load1_us=%.0f load5_us=%.0f load10_us=%.0f percell_ratio=%.2f\n", m["load1"], m["load5"], m["load10"],
-                m["load5"] > 0 ? (m["load20"] / 400) / (m["load5"] / 25) : 0.0);
-    line("step", m["step"], m["step_floor"]);
-    line("startup", Median(game), Median(bare));
+    std::printf("load1_us=%.0f load5_us=%.0f load10_us=%.0f percell_ratio=%.2f\n", Median(load[2]), Median(load[3]),
+                Median(load[4]), RatioMedian(load[0], load[3], 25.0 / 400.0));
+    std::printf("step_us=%.0f floor_us=%.0f ratio=%.2f\n", Median(step[0]), Median(step[1]), RatioMedian(step[0], step[1]));
+    std::printf("startup_us=%.0f floor_us=%.0f ratio=%.2f\n", Median(game), Median(bare), RatioMedian(game, bare));
     std::printf("rss_kib_0=%ld rss_kib_1=%ld rss_kib_1000=%ld growth_kib=%ld\n", rss0, rss1, rss1000, rss1000 - rss1);
     return 0;
 }

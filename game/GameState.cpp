@@ -1,5 +1,6 @@
 #include "GameState.h"
 
+#include <QRegion>
 #include <algorithm>
 
 #include "platform/Image.h"
@@ -63,10 +64,12 @@ void SetBoardSize(const TAssignment &assignment)
 void BuildBoard(QWidget *owner, const TAssignment &assignment)
 {
     // The board's widget spans the window from its corner to the last cell,
-    // so a cell's place on it is its place on the window; the button and the
-    // label stay above it.
+    // so a cell's place on it is its place on the window; masked to its
+    // cells, it leaves the button and the label alone, above it.
     Board = new QWidget(owner);
-    Board->setGeometry(0, 0, CellLeft(std::max(BoardWidth, 0)) + CellSize, CellTop(std::max(BoardHeight, 0)) + CellSize);
+    const int right = CellLeft(std::max(BoardWidth, 0)) + CellSize, bottom = CellTop(std::max(BoardHeight, 0)) + CellSize;
+    Board->setGeometry(0, 0, right, bottom);
+    Board->setMask(QRegion(CellLeft(1), CellTop(1), right - CellLeft(1), bottom - CellTop(1)));
     Board->lower();
     // Shown however the filling ends: the cells built before a picture
     // failed stay on the window while the error is reported.
@@ -77,8 +80,8 @@ void BuildBoard(QWidget *owner, const TAssignment &assignment)
         for (int y = 1; y <= BoardHeight; ++y) {
             auto *cell = new TImage(Board);
             Cells[x][y] = cell;
+            // Shown with the board.
             cell->setGeometry(CellLeft(x), CellTop(y), CellSize, CellSize);
-            cell->show();
             CellUsed[x][y] = 1;
             cell->ClearPicture();
             SetCellPicture(x, y, GroundPicture);

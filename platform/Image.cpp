@@ -76,11 +76,12 @@ QImage DecodePng(const QByteArray &bytes, const QString &path)
 }
 #endif
 
-QImage DecodeWithQt(QByteArray &bytes, const QString &path, const QByteArray &format)
+// The reader is chosen by the file name's extension.
+QImage DecodeWithQt(QByteArray &bytes, const QString &path)
 {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
+    QImageReader reader(&buffer, QFileInfo(path).suffix().toLower().toLatin1());
     const QSize size = reader.size();
     if (size.isValid())
         CheckPixels(path, size.width(), size.height());
@@ -107,12 +108,11 @@ QString LocalPath(const QString &fileName)
 void TImage::LoadFromFile(const QString &fileName)
 {
     const QString path = LocalPath(fileName);
-    QByteArray bytes;
+    std::string read;
     try {
         // One open, one read and one close; a FIFO, a device or a folder is
         // refused at once instead of being waited for or read to the end.
-        const std::string read = ReadRegularFile(PathForReading(path), PictureFileLimit);
-        bytes = QByteArray(read.data(), qsizetype(read.size()));
+        read = ReadRegularFile(PathForReading(path), PictureFileLimit);
     } catch (const EInOutError &error) {
         if (error.Kind() == TFileError::TooLarge)
             Fail(path, QStringLiteral("the file is larger than %1 MiB").arg(PictureFileLimit >> 20));
@@ -121,11 +121,13 @@ void TImage::LoadFromFile(const QString &fileName)
             message += QStringLiteral(": ") + QString::fromUtf8(error.what());
         throw EPictureError(message.toStdString());
     }
-    const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
+    QByteArray bytes = QByteArray::fromRawData(read.data(), qsizetype(read.size()));
 #ifdef GRUBBO_LIBPNG
-    QImage image = format == "png" && !ValuesWouldChange(bytes) ? DecodePng(bytes, path) : DecodeWithQt(bytes, path, format);
+    QImage image = path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) && !ValuesWouldChange(bytes)
+                       ? DecodePng(bytes, path)
+                       : DecodeWithQt(bytes, path);
 #else
-    QImage image = DecodeWithQt(bytes, path, format);
+    QImage image = DecodeWithQt(bytes, path);
 #endif
     // A cell keeps what it shows, not a large picture behind it.
     const QSize shown = image.size().boundedTo(size());
