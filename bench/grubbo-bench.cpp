@@ -110,7 +110,8 @@ public:
     std::unique_ptr<QWidget> board;
     std::vector<TBareCell *> cells;
 
-    // 20 x 20 cells on a parent that is shown once they are all there.
+    // 20 x 20 cells, 402 pictures, on a parent that is shown once they are
+    // all there; the old board goes first.
     void BuildBoard()
     {
         board.reset();
@@ -121,7 +122,9 @@ public:
             for (int y = 1; y <= 20; ++y) {
                 auto *cell = cells.emplace_back(new TBareCell(board.get()));
                 cell->setGeometry(CellLeft(x) - CellLeft(1), CellTop(y) - CellTop(1), CellSize, CellSize);
-                cell->picture = ReadPicture(x == 1 && y == 1 ? PlayerPicture : GroundPicture);
+                cell->picture = ReadPicture(GroundPicture);
+                if (x == 1 && y == 1)
+                    cell->picture = ReadPicture(PlayerPicture);
                 if (x == 20 && y == 20)
                     cell->picture = ReadPicture(GoalPicture);
             }
