@@ -116,8 +116,9 @@ void TImage::LoadFromFile(const QString &fileName)
     } catch (const EInOutError &error) {
         if (error.Kind() == TFileError::TooLarge)
             Fail(path, QStringLiteral("the file is larger than %1 MiB").arg(PictureFileLimit >> 20));
+        // A missing file says no more than that; anything else says why.
         QString message = QStringLiteral("Unable to open file \"%1\"").arg(path);
-        if (error.Kind() != TFileError::NotFound)
+        if (error.Kind() != TFileError::NotFound && error.Kind() != TFileError::PathNotFound)
             message += QStringLiteral(": ") + QString::fromUtf8(error.what());
         throw EPictureError(message.toStdString());
     }
