@@ -1,5 +1,6 @@
 #include "GameState.h"
 
+#include <QRegion>
 #include <algorithm>
 
 #include "platform/Image.h"
@@ -13,6 +14,13 @@ std::int32_t BoardWidth = 0;
 std::int32_t BoardHeight = 0;
 std::int32_t LoadCount = 0;
 std::unique_ptr<TJSONData> LastDocument;
+
+namespace {
+// The cells of the current board, on one widget of their own: filled while
+// hidden and shown once, so the window repaints the board once rather than
+// cell by cell, and freed whole by the next load.
+QWidget *Board = nullptr;
+} // namespace
 
 QString EnergyCaption(std::int32_t energy)
 {
@@ -36,12 +44,15 @@ void HideBoard()
             if (CellUsed[x][y] != 1)
                 continue;
             CellUsed[x][y] = 0;
-            Cells[x][y]->hide();
-            // A thousand loads must not keep four hundred thousand controls.
-            delete Cells[x][y];
             Cells[x][y] = nullptr;
         }
     }
+    if (!Board)
+        return;
+    Board->hide();
+    // A thousand loads must not keep four hundred thousand controls.
+    delete Board;
+    Board = nullptr;
 }
 
 void SetBoardSize(const TAssignment &assignment)
@@ -52,12 +63,25 @@ void SetBoardSize(const TAssignment &assignment)
 
 void BuildBoard(QWidget *owner, const TAssignment &assignment)
 {
+    // The board's widget spans the window from its corner to the last cell,
+    // so a cell's place on it is its place on the window; masked to its
+    // cells, it leaves the button and the label alone, above it.
+    Board = new QWidget(owner);
+    const int right = CellLeft(std::max(BoardWidth, 0)) + CellSize, bottom = CellTop(std::max(BoardHeight, 0)) + CellSize;
+    Board->setGeometry(0, 0, right, bottom);
+    Board->setMask(QRegion(CellLeft(1), CellTop(1), right - CellLeft(1), bottom - CellTop(1)));
+    Board->lower();
+    // Shown however the filling ends: the cells built before a picture
+    // failed stay on the window while the error is reported.
+    const struct TShowBoard {
+        ~TShowBoard() { Board->show(); }
+    } showBoard;
     for (int x = 1; x <= BoardWidth; ++x) {
         for (int y = 1; y <= BoardHeight; ++y) {
-            auto *cell = new TImage(owner);
+            auto *cell = new TImage(Board);
             Cells[x][y] = cell;
+            // Shown with the board.
             cell->setGeometry(CellLeft(x), CellTop(y), CellSize, CellSize);
-            cell->show();
             CellUsed[x][y] = 1;
             cell->ClearPicture();
             SetCellPicture(x, y, GroundPicture);
@@ -75,6 +99,7 @@ void BuildBoard(QWidget *owner, const TAssignment &assignment)
 void ResetGameState()
 {
     std::fill(&Cells[0][0], &Cells[0][0] + std::size(Cells) * std::size(Cells[0]), nullptr);
+    Board = nullptr;
     std::fill(&CellUsed[0][0], &CellUsed[0][0] + sizeof CellUsed, 0);
     PlayerX = PlayerY = Energy = BoardWidth = BoardHeight = LoadCount = 0;
     LastDocument.reset();

@@ -43,14 +43,15 @@ void SetCellPicture(int x, int y, const QString &file);
 // True while (x, y) shows a control of the current board.
 bool CellInUse(int x, int y);
 
-// Hides and frees the controls of the current board.
+// Hides the current board and frees it with its controls.
 void HideBoard();
 
 // Takes the assignment's size, limited to the board's capacity.
 void SetBoardSize(const TAssignment &assignment);
 
 // Creates the cells column by column, with the ground, player and goal
-// pictures, on the owner window; places the player on the start cell.
+// pictures, on a board of their own on the owner window, shown when it is
+// full or a picture failed; places the player on the start cell.
 void BuildBoard(QWidget *owner, const TAssignment &assignment);
 
 // Back to the state of a program that has just started; the window that

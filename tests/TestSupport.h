@@ -20,6 +20,9 @@ inline const QString Report = QStringLiteral("\n\nPress OK to ignore and risk da
 // Writes bytes to a file, making its folders.
 void WriteFile(const QString &path, const QByteArray &bytes);
 
+// A picture as the bytes of a PNG file.
+QByteArray Png(const QImage &image);
+
 // The three shipped pictures, as a player sees them.
 QImage GroundImage();
 QImage PlayerImage();

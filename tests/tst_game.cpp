@@ -1,6 +1,8 @@
 // The game state: its start, the energy caption and the picture control.
-#include <QBuffer>
 #include <QDir>
+#include <QColorSpace>
+#include <QtEndian>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,11 +15,19 @@ QByteArray Png(QSize size, QColor colour)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return Png(image);
+}
+
+// The check sum of a PNG chunk.
+quint32 Crc32(const QByteArray &bytes)
+{
+    quint32 c = 0xffffffff;
+    for (const char byte : bytes) {
+        c ^= uchar(byte);
+        for (int k = 0; k < 8; ++k)
+            c = c & 1 ? 0xedb88320 ^ (c >> 1) : c >> 1;
+    }
+    return ~c;
 }
 } // namespace
 
@@ -110,6 +120,48 @@ private slots:
         SetCellPicture(1, 1, GoalPicture);
         QCOMPARE(Shown().pixelColor(31, 31), QColor(Qt::white));
         QCOMPARE(window->grab(QRect(CellLeft(1) + 32, CellTop(1), 1, 1)).toImage().pixelColor(0, 0), QColor(0, 255, 0));
+        QCOMPARE(Cells[1][1]->Picture().size(), QSize(32, 32)); // what it shows, no more
+    }
+
+    // Every kind of PNG shows the pixels Qt's own reader gives it.
+    void showsWhatQtReads_data()
+    {
+        QTest::addColumn<QImage>("picture");
+        QTest::addColumn<int>("gamma"); // of the file, times 100000; 0: none
+        QImage rgba(20, 36, QImage::Format_ARGB32);
+        for (int y = 0; y < rgba.height(); ++y)
+            for (int x = 0; x < rgba.width(); ++x)
+                rgba.setPixelColor(x, y, QColor(x * 12, y * 7, 200, (x + y) * 4));
+        QImage linear = rgba;
+        linear.setColorSpace(QColorSpace::SRgbLinear);
+        QTest::newRow("RGBA, partly transparent") << rgba << 0;
+        QTest::newRow("16 bits a channel") << rgba.convertToFormat(QImage::Format_RGBA64) << 0;
+        QTest::newRow("a gamma of its own") << rgba << 100000;
+        QTest::newRow("a colour profile of its own") << linear << 0;
+        QTest::newRow("palette") << rgba.convertToFormat(QImage::Format_Indexed8) << 0;
+        QTest::newRow("grey") << rgba.convertToFormat(QImage::Format_Grayscale8) << 0;
+    }
+    void showsWhatQtReads()
+    {
+        QFETCH(QImage, picture);
+        QFETCH(int, gamma);
+        QByteArray bytes = Png(picture);
+        if (gamma) {
+            QByteArray chunk("gAMA");
+            chunk.append(QByteArray(4, '\0'));
+            qToBigEndian<quint32>(gamma, chunk.data() + 4);
+            QByteArray framed(4, '\0');
+            qToBigEndian<quint32>(4, framed.data());
+            framed += chunk + QByteArray(4, '\0');
+            qToBigEndian<quint32>(Crc32(chunk), framed.data() + 12);
+            bytes.insert(33, framed); // right after the header chunk
+        }
+        WriteFile(GroundFile(), bytes);
+        SetCellPicture(1, 1, GroundPicture);
+        QImage expected(CellSize, CellSize, QImage::Format_RGB32);
+        expected.fill(QColor(0, 255, 0));
+        QPainter(&expected).drawImage(0, 0, QImage::fromData(bytes, "png"));
+        QCOMPARE(Shown(), expected);
     }
 
     void failureKeepsThePicture_data()
@@ -119,6 +171,10 @@ private slots:
         QTest::newRow("missing") << QByteArray() << QStringLiteral("Unable to open file \"%1\"").arg(PlayerFile());
         QTest::newRow("not a PNG") << QByteArray("this is text") << QString();
         QTest::newRow("truncated PNG") << Png({32, 32}, Qt::red).left(40) << QString();
+        QTest::newRow("a file over the bound") << QByteArray(PictureFileLimit + 1, 'x')
+                                               << QStringLiteral("Unable to read image data from \"%1\": the file is larger than 4 MiB").arg(PlayerFile());
+        QTest::newRow("more pixels than the bound") << Png({2000, 1000}, Qt::red)
+                                                    << QStringLiteral("Unable to read image data from \"%1\": 2000 × 1000 pixels are more than a picture may hold").arg(PlayerFile());
     }
     void failureKeepsThePicture()
     {
@@ -135,7 +191,7 @@ private slots:
         } catch (const EPictureError &error) {
             const QString said = QString::fromUtf8(error.what());
             if (message.isEmpty())
-                QVERIFY2(!said.isEmpty() && !said.startsWith(QStringLiteral("Unable to open file")), qPrintable(said));
+                QVERIFY2(said.startsWith(QStringLiteral("Unable to read image data from \"%1\"").arg(PlayerFile())), qPrintable(said));
             else
                 QCOMPARE(said, message);
         }

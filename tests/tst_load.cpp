@@ -217,6 +217,21 @@ private slots:
         QVERIFY(game.CellShows(3, 2, GoalImage()));
         QCOMPARE(LoadCount, 2);
     }
+
+    void cellsBuiltShowWhileTheFailureIsReported()
+    {
+        TGame game;
+        QVERIFY(QFile::rename(GoalFile(), GoalFile() + ".away"));
+        QImage shown;
+        TOnModal<QMessageBox> report([&](QMessageBox *box) {
+            shown = game.Cell(1, 1);
+            QTimer::singleShot(0, box, [box] { QTest::keyClick(box, Qt::Key_Escape); });
+        });
+        // Column 1 is built, then the goal fails at (2, 1).
+        game.Load(game.Level("level.json", TGame::LevelJson(3, 2, 1, 1, 2, 1, 5)));
+        QCOMPARE(report.count, 1);
+        QCOMPARE(shown, PlayerImage());
+    }
 };
 
 QTEST_MAIN(TestLoad)

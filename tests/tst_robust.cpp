@@ -14,9 +14,14 @@
 
 #include "TestSupport.h"
 #include "game/GameState.h"
+#include "platform/Image.h"
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -174,6 +179,16 @@ int OpenOn(const QString &path)
         open += (flags & O_DIRECTORY) == 0 && (flags & O_ACCMODE) == O_RDONLY;
     }
     return open;
+}
+
+long ResidentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong() >> 10;
+    return 0;
 }
 #endif
 } // namespace
@@ -335,20 +350,38 @@ private slots:
     void startedWithoutPictures_data()
     {
         QTest::addColumn<QByteArray>("ground"); // empty: no file
+        QTest::addColumn<QString>("special");   // a FIFO, or what a link points to
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing") << QByteArray() << QStringLiteral("Unable to open file \"plocha.png\".");
-        QTest::newRow("not a PNG") << QByteArray("GIF89a not really") << QString();
+        QTest::newRow("missing") << QByteArray() << QString() << QStringLiteral("Unable to open file \"plocha.png\".");
+        QTest::newRow("not a PNG") << QByteArray("GIF89a not really") << QString() << QString();
+#ifdef Q_OS_UNIX
+        const QString notRegular = QStringLiteral("Unable to open file \"plocha.png\": Not a regular file.");
+        QTest::newRow("a FIFO no one writes to") << QByteArray() << QStringLiteral("fifo") << notRegular;
+        QTest::newRow("a link to /dev/zero") << QByteArray() << QStringLiteral("/dev/zero") << notRegular;
+#endif
     }
     void startedWithoutPictures()
     {
         QFETCH(QByteArray, ground);
+        QFETCH(QString, special);
         QFETCH(QString, message);
         TGame game(false);
         if (!ground.isEmpty())
             WriteFile(game.Path(GroundFile()), ground);
+#ifdef Q_OS_UNIX
+        if (special == QStringLiteral("fifo"))
+            QCOMPARE(mkfifo(QFile::encodeName(game.Path(GroundFile())).constData(), 0600), 0);
+        else if (!special.isEmpty())
+            QVERIFY(QFile::link(special, game.Path(GroundFile())));
+        // A read that blocks ends the test rather than hanging it.
+        alarm(20);
+#endif
         TBoxAnswers boxes({"OK"});
         const QString level = game.Level("level.json", Good);
         game.Load(level);
+#ifdef Q_OS_UNIX
+        alarm(0);
+#endif
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
         if (!message.isEmpty())
@@ -363,6 +396,31 @@ private slots:
         QCOMPARE(withPictures.CellControls(), 12);
         QVERIFY(withPictures.CellShows(2, 2, PlayerImage()));
         QCOMPARE(LoadCount, 1);
+    }
+
+    void aLargeGroundPicture()
+    {
+        // Each cell shows the picture's top-left corner, and keeps no more.
+        QImage large(1000, 1000, QImage::Format_RGB32);
+        large.fill(Qt::blue);
+        for (int i = 0; i < 40; ++i)
+            large.setPixelColor(i, i, Qt::red);
+        TGame game;
+        WriteFile(game.Path(GroundFile()), Png(large));
+        TBoxAnswers boxes({"OK"});
+        game.Load(game.Level("level.json", TGame::LevelJson(20, 20, 0, 0, 0, 0, 9)));
+        QCOMPARE(boxes.seen.size(), 0);
+        QCOMPARE(game.CellControls(), 400);
+        const QImage corner = large.copy(0, 0, 32, 32);
+        QVERIFY(game.CellShows(1, 1, corner));
+        QVERIFY(game.CellShows(20, 20, corner));
+        for (const TImage *cell : game.form->findChildren<TImage *>())
+            QCOMPARE(cell->Picture().size(), QSize(32, 32));
+#if defined(Q_OS_LINUX) && !defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer holds freed blocks back, so only a plain build
+        // shows what the game keeps.
+        QVERIFY2(ResidentMiB() < 100, qPrintable(QString::number(ResidentMiB())));
+#endif
     }
 
     void manyLoadsKeepOneBoard()
