@@ -61,6 +61,11 @@ private slots:
         QList<QSize> sizes = form.windowIcon().availableSizes();
         std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
         QCOMPARE(sizes, (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+        // Each size is its own drawing; a larger one asked for gets the largest.
+        for (const auto &[asked, drawn] : {std::pair{48, 48}, std::pair{300, 256}})
+            QCOMPARE(form.windowIcon().pixmap(asked).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                     QImage(QStringLiteral(":/icons/grubbo-%1.png").arg(drawn)).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        QCOMPARE(form.windowIcon().pixmap(20).size(), QSize(20, 20));
 
         const QImage shot = form.grab().toImage();
         for (const QPoint p : {QPoint(0, 0), QPoint(799, 749), QPoint(73, 48), QPoint(400, 400), QPoint(8, 40)})
